@@ -33,6 +33,7 @@ void RegisterCloudClasses(Managed::Image* image)
     Managed::RegisterClass<RemoteDataFile>(image);
     Managed::RegisterClass<DataEntry>(image);
     Managed::RegisterClass<DataCatalog>(image);
+    Managed::RegisterClass<StreamingAssetData>(image);
     Managed::RegisterClass<PurchaseProduct>(image);
     Managed::RegisterClass<PurchaseBoolEvent>(image);
     Managed::RegisterClass<PurchaseTextEvent>(image);

@@ -238,6 +238,12 @@ System::String* DataCatalog::GetText(System::String* key)
     return entry != nullptr ? OrEmpty(entry->Text) : Managed::NewString("");
 }
 
+int32_t StreamingAssetData::GetInt(System::String* key)
+{
+    DataCatalog* catalog = DataCatalog::get_Instance();
+    return ZozezEngine::IsAlive(catalog) ? catalog->GetValue(key) : -1;
+}
+
 int32_t DataCatalog::GetValue(System::String* key)
 {
     DataEntry* entry = GetEntry(key);

@@ -130,3 +130,15 @@ private:
     // The entry's text by key, the empty text without it.
     System::String* GetText(System::String* key);
 };
+
+// StreamingAssetData: the screens' reading of the downloaded data: the value of the catalog's
+// entry under a key; -1 without the catalog, without the entry or before the data arrived.
+class StreamingAssetData : public System::Object
+{
+    ZZ_CLASS_EX(StreamingAssetData, System::Object,
+                Managed::kTypeAttrPublic | Managed::kTypeAttrAbstract | Managed::kTypeAttrSealed);
+
+public:
+    static int32_t GetInt(System::String* key);
+    ZZ_METHOD(GetInt);
+};

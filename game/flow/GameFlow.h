@@ -336,6 +336,12 @@ public:
     ZZ_METHOD(SpawnSavedPrefab);
     void LoadCutscene(LevelEntry* entry, System::String* scene);
     ZZ_METHOD(LoadCutscene);
+    // The level selection's names for two of the loads: a level's intro scene played with the
+    // level made current (LoadCutscene), and a level entry opened (LoadLevelEntry).
+    void PlayIntro(LevelEntry* entry, System::String* scene) { LoadCutscene(entry, scene); }
+    ZZ_METHOD(PlayIntro);
+    void OpenLevelEntry(LevelEntry* entry) { LoadLevelEntry(entry); }
+    ZZ_METHOD(OpenLevelEntry);
     void PlayCutsceneA();
     ZZ_METHOD(PlayCutsceneA);
     void PlayCutsceneB(int32_t argument);

@@ -736,11 +736,11 @@ void LevelSelectScreen::OpenLevel(int32_t index, bool special)
         !GameProgress::GetBool(introScene->seenKey, false, kLocal, nullptr))
     {
         GameProgress::SetBool(introScene->seenKey, true, kLocal);
-        flow->LoadCutscene(entry, introScene->scene);
+        flow->PlayIntro(entry, introScene->scene);
         return;
     }
     if (special)
-        flow->LoadLevelEntry(entry);
+        flow->OpenLevelEntry(entry);
     else
         flow->LoadLevel(index);
 }

@@ -67,8 +67,7 @@ std::string Filled(std::string text, std::initializer_list<std::string> values)
 
 int32_t StreamingInt(System::String* key)
 {
-    DataCatalog* catalog = DataCatalog::get_Instance();
-    return ZozezEngine::IsAlive(catalog) ? catalog->GetValue(key) : -1;
+    return StreamingAssetData::GetInt(key);
 }
 
 int32_t StreamingInt(const char* key)

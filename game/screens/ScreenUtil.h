@@ -18,8 +18,8 @@ namespace ScreenUtil
 // The remote configuration's section of prices (ConfigData).
 inline constexpr const char* kPriceSection = "Prices";
 
-// The remote data's integer under the key (the data catalog's entry value): -1 without the
-// entry, before the data arrived, or without a catalog.
+// The remote data's integer under the key (StreamingAssetData.GetInt, the data catalog's
+// entry value): -1 without the entry, before the data arrived, or without a catalog.
 int32_t StreamingInt(const char* key);
 int32_t StreamingInt(System::String* key);
 

@@ -1212,9 +1212,11 @@ DataEntry* EntryOf(DataCatalog* catalog, const char* key)
 
 TEST_F(CloudTest, TheCatalogKeepsTheFirstEntryOfAKeyAndAnswersEmptyForWhatItLacks)
 {
+    EXPECT_EQ(-1, StreamingAssetData::GetInt(Str("coins"))) << "no catalog";
     DataCatalog* catalog = Make("catalog")->AddComponent<DataCatalog>();
     EXPECT_FALSE(catalog->get_IsLoaded());
     EXPECT_EQ(-1, catalog->GetValue(Str("coins"))) << "empty before any load";
+    EXPECT_EQ(-1, StreamingAssetData::GetInt(Str("coins"))) << "before the data arrived";
     ASSERT_TRUE(catalog->Parse(Str(R"({"entries": [
         {"key": "coins", "text": "Coins", "value": "12", "kind": "Reward", "details": {"small": "3", "odd": "x"}},
         {"key": "coins", "text": "Second", "value": "99", "kind": "Offer"},
@@ -1240,6 +1242,8 @@ TEST_F(CloudTest, TheCatalogKeepsTheFirstEntryOfAKeyAndAnswersEmptyForWhatItLack
     EXPECT_EQ(nullptr, odd->Details);
     EXPECT_EQ(-1, catalog->GetValue(Str("missing")));
     EXPECT_EQ(nullptr, catalog->GetDetails(Str("missing")));
+    EXPECT_EQ(12, StreamingAssetData::GetInt(Str("coins"))) << "the screens read the catalog's value";
+    EXPECT_EQ(-1, StreamingAssetData::GetInt(Str("missing")));
     std::string dump;
     DataCatalog::DumpDetails(coins->Details, 1, dump);
     EXPECT_NE(std::string::npos, dump.find("   small: 3\n")) << dump;

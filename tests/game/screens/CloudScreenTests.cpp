@@ -660,6 +660,54 @@ TEST_F(CloudScreenTest, TheOverlaysCloseButtonStaysOnTheScreen)
     EXPECT_FLOAT_EQ(0.0F, overlay->closeButton->get_transform()->get_position().y);
 }
 
+// The screen object the overlay hides is the title's on the title, the group screen's on the
+// group selection, and on states 3, 8 and 9 the first found of the three level screens; other
+// states hide nothing. Once found, the object is kept, whatever the state later.
+TEST_F(CloudScreenTest, TheOverlayHidesTheCurrentScreensOwnObject)
+{
+    int32_t& state = FieldOf<int32_t>(m_Flow, "state");
+    const char* const level[] = {CloudScreenNames::kHiddenOnLevels[0], CloudScreenNames::kHiddenOnLevels[1],
+                                 CloudScreenNames::kHiddenOnLevels[2]};
+    const struct
+    {
+        int32_t state;
+        std::vector<const char*> present;
+        const char* hidden;
+    } cases[] = {
+        {1, {CloudScreenNames::kHiddenOnTitle, CloudScreenNames::kHiddenOnGroups}, CloudScreenNames::kHiddenOnTitle},
+        {2, {CloudScreenNames::kHiddenOnTitle, CloudScreenNames::kHiddenOnGroups}, CloudScreenNames::kHiddenOnGroups},
+        {3, {level[1], level[2]}, level[1]},
+        {8, {level[2], level[1], level[0]}, level[0]},
+        {9, {level[2]}, level[2]},
+        {5, {CloudScreenNames::kHiddenOnTitle, CloudScreenNames::kHiddenOnGroups, level[0]}, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "state " << c.state);
+        std::vector<ZozezEngine::GameObject*> objects;
+        for (const char* name : c.present)
+            objects.push_back(Make(name));
+        const OverlayParts made = MakeOverlay();
+        state = c.state;
+        made.overlay->HideScreenObject();
+        for (ZozezEngine::GameObject* object : objects)
+            EXPECT_EQ(c.hidden != nullptr && Utf8(object->get_name()) == c.hidden, !object->get_activeSelf())
+                << Utf8(object->get_name());
+        if (c.state == 2)
+        {
+            // Found once: the group screen's object stays the one hidden on the title too.
+            objects[1]->SetActive(true);
+            state = 1;
+            made.overlay->HideScreenObject();
+            EXPECT_FALSE(objects[1]->get_activeSelf());
+            EXPECT_TRUE(objects[0]->get_activeSelf());
+        }
+        ZozezEngine::Object::DestroyImmediate(made.object);
+        for (ZozezEngine::GameObject* object : objects)
+            ZozezEngine::Object::DestroyImmediate(object);
+    }
+}
+
 // The title tells the news host whether its bare screen shows: a layer over the main panel
 // withdraws the permission, the main panel back gives it again.
 TEST_F(CloudScreenTest, TheTitlesPanelSwitchesTellTheNewsHostWhetherTheBareTitleShows)

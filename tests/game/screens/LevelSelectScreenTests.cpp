@@ -1,8 +1,9 @@
-// The level selection screen: the level labels, the page count and the stored page, the
-// swipe that snaps back or turns the page, the swipe notification's gates, the notices taken
-// at the start, the buttons' looks from the progress, the side buttons and the scenes they
-// lead to, the page indicators, the row banner and the front panel, opening a level (the intro
-// first), the block purchase, and the bonus marker beside the grid.
+// The level selection screen: the level labels, the grid's measures by screen size, the page
+// count and the stored page, the swipe that snaps back or turns the page, the swipe
+// notification's gates, the notices taken at the start, the buttons' looks from the progress,
+// the side buttons and the scenes they and the back button lead to, the page indicators, the
+// row banner and the front panel, opening a level (the intro first), the block purchase, and
+// the bonus marker beside the grid.
 
 #include "game/services/Services.h"
 #include "tests/game/FieldOf.h"
@@ -180,6 +181,41 @@ TEST_F(LevelSelectScreenTest, LabelsCountRegularLevelsAndNameEveryFifth)
         EXPECT_EQ(label, Utf8(LevelSelectScreen::FormatLevelLabel(index))) << index;
 }
 
+// The grid's measures by screen size: the cell is a seventh of the width held between 80 of
+// 1024 width pixels and 160 of 768 height pixels (the height's bound wins when they cross),
+// and the side offset is 4 units on screens of aspect 1.45 and wider and shrinks with the
+// aspect below. On the camera's 1024 x 768 the grid's left edge lies two cells left of the
+// centre, less that offset, and its band lies strictly between a tenth and eight tenths of
+// the height.
+TEST_F(LevelSelectScreenTest, TheGridsCellSideOffsetAndLeftEdgeFollowTheScreenSize)
+{
+    const struct
+    {
+        int32_t width, height;
+        float cell, offset;
+    } cases[] = {
+        {1024, 768, 146.2857F, 3.67816F}, // a seventh of the width; 4 x 1.333 / 1.45
+        {2048, 768, 160.0F, 4.0F},        // the height's bound
+        {1024, 480, 100.0F, 4.0F},
+        {1600, 400, 83.3333F, 4.0F},      // the bounds cross: the height's
+        {640, 960, 91.4286F, 1.83908F},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
+        const ScopedScreenSize size(c.width, c.height);
+        EXPECT_NEAR(c.cell, LevelSelectScreen::GetCellSize(), 1e-3F);
+        EXPECT_NEAR(c.offset, LevelSelectScreen::GetSideOffset(), 1e-4F);
+    }
+
+    const ScopedScreenSize size(1024, 768);
+    LevelSelectScreen* screen = Open(15);
+    EXPECT_NEAR(-11.29721F, screen->GetGridLeftX(), 1e-3F) << "(219.43 - 512) x 20 / 768 - 3.678";
+    const std::pair<float, bool> band[] = {{76.0F, false}, {77.0F, true}, {614.0F, true}, {615.0F, false}};
+    for (const auto& [y, inside] : band)
+        EXPECT_EQ(inside, LevelSelectScreen::IsInGridBand(y)) << y;
+}
+
 TEST_F(LevelSelectScreenTest, PagesAreLevelsOverTheLevelsPerPageRoundedUp)
 {
     const std::pair<int32_t, int32_t> cases[] = {{5, 1}, {15, 1}, {16, 2}, {60, 4}};
@@ -237,6 +273,52 @@ TEST_F(LevelSelectScreenTest, TheFlowRegistersTheScreensTargetsAndBonusRows)
     Open(35, [&](LevelSelectScreen* s) { s->hasBonusRow = true; });
     EXPECT_EQ(1, m_Flow->interludeCount);
     EXPECT_EQ(nullptr, m_Flow->get_CutsceneSceneA()) << "no next button, no next target";
+}
+
+// The side buttons' handlers load the scenes the flow registered, each in loading mode 5 (the
+// next one marks the episode's intro seen, the extra one passes its page on); the back button
+// loads the fixed back scene in mode 10.
+TEST_F(LevelSelectScreenTest, TheSideHandlersLoadTheirScenesAndTheBackButtonTheBackScene)
+{
+    auto sideButton = [this](const char* scene)
+    {
+        GameObject* button = Make(scene);
+        button->AddComponent<WidgetState>();
+        ScreenUtil::BindingOf(button)->Set(m_Flow, Str("LoadLevelByName"), Str(scene));
+        return button;
+    };
+    LevelSelectScreen* screen = Open(15,
+                                     [&](LevelSelectScreen* s)
+                                     {
+                                         s->nextButton = sideButton("NextScene");
+                                         s->extraButton = sideButton("ExtraScene");
+                                         s->mapButton = sideButton("MapScene");
+                                         s->introScene = Managed::New<IntroScene>();
+                                         s->introScene->hasIntro = true;
+                                         s->introScene->scene = Str("Intro");
+                                         s->introScene->seenKey = Str("side_intro_seen");
+                                     });
+    const auto loaded = [this]
+    {
+        const bool loading = m_Loading->get_IsLoading();
+        const std::string scene = loading ? Utf8(FieldOf<System::String*>(m_Loading, "sceneName")) : "";
+        const int32_t mode = loading ? m_Loading->targetState : -1;
+        m_Loading->StopAllCoroutines();
+        m_Loading->loading = false;
+        return std::make_pair(scene, mode);
+    };
+    ASSERT_EQ(-1, loaded().second);
+
+    screen->OnOpenNext();
+    EXPECT_EQ(std::make_pair(std::string("NextScene"), 5), loaded());
+    EXPECT_TRUE(GameProgress::GetBool(Str("side_intro_seen"), false, kLocal, nullptr)) << "the intro counts as seen";
+    screen->OnOpenExtra(2);
+    EXPECT_EQ(std::make_pair(std::string("ExtraScene"), 5), loaded());
+    EXPECT_EQ(2, m_Flow->get_CutsceneArgument());
+    screen->OnOpenMap();
+    EXPECT_EQ(std::make_pair(std::string("MapScene"), 5), loaded());
+    screen->OnBack();
+    EXPECT_EQ(std::make_pair(std::string(FlowNames::kSceneG), 10), loaded());
 }
 
 TEST_F(LevelSelectScreenTest, AShortSwipeSnapsBackAndALongOneTurnsAndStoresThePage)

@@ -3,15 +3,19 @@
 // first-launch gift given once with its item changes logged, the start-up notice's states and
 // texts, the overlay's report, the link row laid out again after the gate opens,
 // the elements the settings decide, the drawer's opening and closing and the bound button
-// re-targeted to a handler; and the prompt dialogs found again by name.
+// re-targeted to a handler, the buttons of the fixed address, the resource panel and the level
+// selection; and the prompt dialogs found again by name.
 
 #include "tests/game/screens/ScreenTestSupport.h"
 
+#include "Runtime/Platform/PlatformQueries.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Serialize/ResourceManager.h"
 #include "game/hud/ClosingAnimation.h"
 #include "game/hud/ConfirmPanel.h"
+#include "game/flow/FlowNames.h"
 #include "game/flow/ScreenFade.h"
+#include "game/hud/GameTime.h"
 #include "game/hud/InputLock.h"
 #include "game/hud/PlatformInfo.h"
 #include "game/hud/SharedEvents.h"
@@ -846,6 +850,38 @@ TEST_F(MainMenuTest, TheLinkButtonsOpenTheirCodesAndTheStoreButtonQuits)
     UIKit::InstallURLOpener(nullptr);
     EXPECT_EQ((std::vector<std::string>{Managed::ToUtf8(UrlOpener::GetLink(16))}), recorder->opened);
     EXPECT_TRUE(GetInputManager().IsQuitRequested());
+}
+
+// The title's remaining buttons: the fixed address is opened, the resource panel is copied from
+// its resource, and the level-selection button goes through the flow's return to the selection
+// (its flag set, the game time running again, the settings' open flag stored, state 2 loaded).
+std::vector<std::string> s_OpenedAddresses;
+
+TEST_F(MainMenuTest, TheAddressPanelAndSelectionButtonsReachTheirTargets)
+{
+    MainMenu* menu = Open();
+    s_OpenedAddresses.clear();
+    RegisterURLOpenerHook([](const char* url) { s_OpenedAddresses.emplace_back(url); });
+    menu->OpenFixedUrl();
+    RegisterURLOpenerHook(nullptr);
+    EXPECT_EQ((std::vector<std::string>{MainMenu::kFixedUrl}), s_OpenedAddresses);
+
+    GameObject* panel = Panel("resource panel", true);
+    GetResourceManager()->AddResource("panels/resourcepanel", panel->GetInstanceID());
+    menu->SpawnResourcePanel();
+    GameObject* copy = GameObject::Find(Str("resource panel(Clone)"));
+    ASSERT_TRUE(IsAlive(copy)) << "the panel is copied from its resource";
+    m_Made.push_back(copy->GetInstanceID());
+
+    GameTime::set_IsPaused(true);
+    SettingsStore::SetBool(Str(FlowNames::kOpenGroupSelectionKey), false);
+    menu->OpenLevelSelection();
+    EXPECT_FALSE(GameTime::get_IsPaused());
+    EXPECT_TRUE(SettingsStore::GetBool(Str(FlowNames::kOpenGroupSelectionKey), false));
+    EXPECT_TRUE(FieldOf<bool>(m_Flow, "deferredAction")) << "the flow's return to the selection";
+    EXPECT_TRUE(m_Loading->get_IsLoading());
+    EXPECT_EQ(2, m_Loading->targetState);
+    m_Loading->StopAllCoroutines();
 }
 
 // The recording button shows where the kit records; the replay button plays the game's last
