@@ -350,6 +350,11 @@ TEST_F(PaymentRoundTrip, AnInitializationWhileOneRunsIsRefusedAndOneAfterItStart
     };
     ASSERT_EQ(initialize("OnText", "OnError", "OnStatus"), 0);
     EXPECT_EQ(initialize("OnRefusedText", "OnRefusedError", "OnRefusedStatus"), -17);
+    // A restore meanwhile finds the service not yet initialised, before it looks for one running.
+    EXPECT_EQ(payment->Restore(Make<ServicePayment_SuccessCallback>("OnRefusedText", 1),
+                               Make<ServicePayment_ErrorCallback>("OnRefusedError", 2),
+                               Make<ServicePayment_PurchaseStatusCallback>("OnRefusedStatus", 1)),
+              -4);
     ASSERT_TRUE(Hear(1));
     for (int i = 0; i < 20; ++i)
     {

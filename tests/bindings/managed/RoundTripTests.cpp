@@ -1257,6 +1257,26 @@ TEST_F(RoundTrip, StorageAndNetworkTimeHookPairsReachTheirOwnHook)
               "");
     EXPECT_EQ(heard, std::vector<std::string>{"resolve k l s"});
     EXPECT_FALSE(SWIGPendingException::get_Pending());
+
+    // A refused argument, whichever text or map it is, is reported and reaches no hook.
+    const std::pair<std::function<void()>, const char*> refused[] = {
+        {[&] { BmlPINVOKE::ServiceStorage_callSetCallback(store, 1, nullptr); }, "null string"},
+        {[&] { BmlPINVOKE::ServiceStorage_callGetCallback(store, 1, S("k"), nullptr); }, "null string"},
+        {[&] { BmlPINVOKE::ServiceStorage_callGetFromAccountsCallback(store, 1, S("k"), nullptr); },
+         "std::map< std::string,std::string,std::less< std::string > > const & type is null"},
+        {[&] { BmlPINVOKE::ServiceStorage_callSetErrorWithValuesCallback(store, 1, S("k"), 5, S("l"), nullptr); },
+         "null string"},
+        {[&] { BmlPINVOKE::ServiceStorage_callResolveConflictCallback(store, 1, S("k"), nullptr, S("s")); },
+         "null string"},
+        {[&] { BmlPINVOKE::ServiceNetworkTime_callErrorCallback(clock, 1, 6, nullptr); }, "null string"},
+    };
+    for (const auto& [call, text] : refused)
+    {
+        heard.clear();
+        call();
+        EXPECT_EQ(Describe(SWIGPendingException::Retrieve()), std::string("System.ArgumentNullException: ") + text);
+        EXPECT_TRUE(heard.empty()) << text << ": " << heard.front();
+    }
 }
 
 // The picture address of a friend: the two picture-serving networks build it from the id,

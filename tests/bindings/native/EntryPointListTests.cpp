@@ -459,6 +459,43 @@ std::vector<std::string> InOrder(const char* path)
     return found;
 }
 
+// The stub class: the runtime's registration hooks first, then one stub per entry point in the
+// entry points' own order, each bearing its entry point's name without "CSharp_".
+TEST(EntryPointListTest, StubsStandInTheOrderOfTheirEntryPoints)
+{
+    std::ifstream in(ZZ_BML_PROXIES);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t begin = text.find("struct BmlPINVOKE\n{");
+    ASSERT_NE(begin, std::string::npos) << ZZ_BML_PROXIES;
+    const std::size_t end = text.find("\n};", begin);
+    ASSERT_NE(end, std::string::npos);
+    const std::string body = text.substr(begin, end - begin);
+    const std::regex stub(R"(\n\s+static [^;(]*\b(\w+)\()");
+    std::vector<std::string> stubs;
+    for (std::sregex_iterator it(body.begin(), body.end(), stub), last; it != last; ++it)
+        stubs.push_back((*it)[1].str());
+    const std::vector<std::string> hooks = {"SWIGRegisterExceptionCallbacks_Bml",
+                                            "SWIGRegisterExceptionArgumentCallbacks_Bml",
+                                            "SWIGRegisterStringCallback_Bml"};
+    ASSERT_GT(stubs.size(), hooks.size() + 1);
+    EXPECT_EQ(std::vector<std::string>(stubs.begin(), stubs.begin() + 3), hooks);
+    std::vector<std::string> entryStubs;
+    for (const std::string& name : stubs)
+    {
+        if (name.rfind("SWIGRegister", 0) != 0)
+            entryStubs.push_back(name);
+    }
+    std::vector<std::string> expected;
+    for (const std::string& entry : InOrder(ZZ_BML_ENTRY_POINTS))
+        expected.push_back(entry.substr(7));
+    ASSERT_GT(expected.size(), 100u);
+    ASSERT_EQ(entryStubs.size(), expected.size());
+    const auto mismatch = std::mismatch(entryStubs.begin(), entryStubs.end(), expected.begin());
+    EXPECT_TRUE(mismatch.first == entryStubs.end())
+        << "stub " << *mismatch.first << " stands where " << *mismatch.second << " is expected (index "
+        << (mismatch.first - entryStubs.begin()) << ")";
+}
+
 TEST(EntryPointListTest, TheSocialServiceIsFramedByItsConstants)
 {
     const std::vector<std::string> order = InOrder(ZZ_BML_ENTRY_POINTS);
