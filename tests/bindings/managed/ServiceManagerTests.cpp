@@ -204,6 +204,19 @@ TEST_F(ServiceLookUp, EachKindFollowsItsLookUpRule)
     EXPECT_EQ(BmlPINVOKE::ServiceFriends_retain(friendsService), servicePart);
     EXPECT_EQ(ServiceFields::UseCount(servicePart), used + 1);
     BmlPINVOKE::ServiceFriends_release(friendsService);
+    EXPECT_EQ(BmlPINVOKE::ServiceFriends_SWIGUpcast(friendsService), static_cast<bml::Friends*>(friendsService));
+    EXPECT_EQ(BmlPINVOKE::ServiceFriends_SWIGUpcast(friendsService), static_cast<void*>(friendsService))
+        << "the module is the primary base: one address serves both";
+    // The same holds for the cache.
+    auto* cacheService = static_cast<bml::ServiceFriendsCache*>(ServiceFriendsCache::getCPtr(manager->GetFriendsCache(friendsA)));
+    EXPECT_EQ(BmlPINVOKE::ServiceFriendsCache_SWIGUpcast(cacheService), static_cast<void*>(cacheService));
+    bml::Service* cachePart = cacheService;
+    ASSERT_NE(static_cast<void*>(cachePart), static_cast<void*>(cacheService));
+    const int cacheUsed = ServiceFields::UseCount(cachePart);
+    EXPECT_EQ(BmlPINVOKE::ServiceFriendsCache_retain(cacheService), cachePart);
+    EXPECT_EQ(ServiceFields::UseCount(cachePart), cacheUsed + 1);
+    BmlPINVOKE::ServiceFriendsCache_release(cacheService);
+    EXPECT_EQ(ServiceFields::UseCount(cachePart), cacheUsed);
     EXPECT_EQ(ServiceFriendsCache::getCPtr(manager->GetFriendsCache(friendsA)),
               ServiceFriendsCache::getCPtr(manager->GetFriendsCache(friendsA)));
     EXPECT_NE(ServiceFriendsCache::getCPtr(manager->GetFriendsCache(friendsA)),
@@ -342,9 +355,9 @@ TEST_F(ServiceLookUp, ServicesOutliveTheManager)
     delete storageService;
 }
 
-// In the identity, leaderboard, mailbox and messaging services the use-counted service part
-// lies first and the module follows it: the base proxy holds the module's address, which the
-// upcast gives and which is not the service object's own.
+// In the identity, leaderboard, mailbox, messaging, ads and assets services the use-counted
+// service part lies first and the module follows it: the base proxy holds the module's address,
+// which the upcast gives and which is not the service object's own.
 TEST_F(ServiceLookUp, TheModulePartFollowsTheServicePart)
 {
     struct Row
@@ -362,6 +375,8 @@ TEST_F(ServiceLookUp, TheModulePartFollowsTheServicePart)
     ServiceLeaderboard* leaderboard = manager->GetLeaderboard();
     ServiceMailbox* mailbox = manager->GetMailbox();
     ServiceMessaging* messaging = manager->GetMessaging();
+    ServiceAds* ads = manager->GetAds();
+    ServiceAssets* assets = manager->GetAssets();
     const Row rows[] = {
         row("identity", static_cast<bml::ServiceIdentity*>(ServiceIdentity::getCPtr(identity)),
             &BmlPINVOKE::ServiceIdentity_SWIGUpcast, Identity::getCPtr(identity)),
@@ -371,6 +386,10 @@ TEST_F(ServiceLookUp, TheModulePartFollowsTheServicePart)
             &BmlPINVOKE::ServiceMailbox_SWIGUpcast, Mailbox::getCPtr(mailbox)),
         row("messaging", static_cast<bml::ServiceMessaging*>(ServiceMessaging::getCPtr(messaging)),
             &BmlPINVOKE::ServiceMessaging_SWIGUpcast, Messaging::getCPtr(messaging)),
+        row("ads", static_cast<bml::ServiceAds*>(ServiceAds::getCPtr(ads)), &BmlPINVOKE::ServiceAds_SWIGUpcast,
+            Ads::getCPtr(ads)),
+        row("assets", static_cast<bml::ServiceAssets*>(ServiceAssets::getCPtr(assets)),
+            &BmlPINVOKE::ServiceAssets_SWIGUpcast, Assets::getCPtr(assets)),
     };
     for (const Row& r : rows)
     {
