@@ -302,6 +302,37 @@ TEST_F(ServiceLookUp, PaymentIsFoundByProviderAndCatalogChoice)
     EXPECT_EQ(BmlPINVOKE::ServiceManager_getPayment__SWIG_4(native, 1), ServicePayment::getCPtr(local));
 }
 
+// A payment the look-up makes carries what its overload passed: with mode 2 the cloud-purchase
+// and application-catalog choices, left out as cloud and no application catalog; with any other
+// mode a local payment whatever the two flags say. No provider answers to "Nowhere", so every
+// request makes a new payment.
+TEST_F(ServiceLookUp, AMadePaymentCarriesTheFlagsItsOverloadPassed)
+{
+    constexpr int kCloud = bml::Payment::FLAG_CLOUD_PURCHASES;
+    constexpr int kAppCatalog = bml::Payment::FLAG_VYCATALOG;
+    constexpr int kLocal = bml::Payment::FLAG_LOCAL;
+    const std::pair<std::function<void*()>, int> cases[] = {
+        {[&] { return BmlPINVOKE::ServiceManager_getPayment__SWIG_5(native, S("Nowhere"), S(""), 0, 0); }, 0},
+        {[&] { return BmlPINVOKE::ServiceManager_getPayment__SWIG_5(native, S("Nowhere"), S(""), 1, 1); },
+         kCloud | kAppCatalog},
+        {[&] { return BmlPINVOKE::ServiceManager_getPayment__SWIG_5(native, S("Nowhere"), S(""), 0, 1); }, kAppCatalog},
+        {[&] { return BmlPINVOKE::ServiceManager_getPayment__SWIG_6(native, S("Nowhere"), S(""), 0); }, 0},
+        {[&] { return BmlPINVOKE::ServiceManager_getPayment__SWIG_8(native, S("Nowhere")); }, kCloud},
+        {[&] { return BmlPINVOKE::ServiceManager_getPayment__SWIG_1(native, 2, S("Nowhere"), S(""), 0); }, 0},
+        {[&] { return BmlPINVOKE::ServiceManager_getPayment__SWIG_3(native, 2, S("Nowhere")); }, kCloud},
+        {[&] { return BmlPINVOKE::ServiceManager_getPayment__SWIG_0(native, 1, S("Nowhere"), S("[]"), 1, 1); }, kLocal},
+    };
+    std::vector<void*> made;
+    for (const auto& [lookUp, flags] : cases)
+    {
+        auto* payment = static_cast<bml::ServicePayment*>(lookUp());
+        ASSERT_NE(payment, nullptr) << flags;
+        EXPECT_EQ(std::find(made.begin(), made.end(), payment), made.end()) << "a new payment each time";
+        made.push_back(payment);
+        EXPECT_EQ(payment->getFlags(), flags);
+    }
+}
+
 TEST_F(ServiceLookUp, ParamsGettersNeverRaise)
 {
     ServiceManager_Params* params = ServiceManager_Params::New();
