@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -158,6 +159,25 @@ void LetGoObject(void* object);
 void DeleteUnlessHeld(void* object, void (*destroy)(void* object));
 
 } // namespace Swig
+
+// Holds a result of a class by value while an entry point runs (a class marked valuewrapper
+// in the table); the entry point then hands the caller a heap copy of what it holds.
+template <class T> class SwigValueWrapper
+{
+public:
+    SwigValueWrapper() = default;
+    SwigValueWrapper(const SwigValueWrapper&) = delete;
+    SwigValueWrapper& operator=(const SwigValueWrapper&) = delete;
+    SwigValueWrapper& operator=(const T& value)
+    {
+        m_Value.emplace(value);
+        return *this;
+    }
+    operator const T&() const { return *m_Value; }
+
+private:
+    std::optional<T> m_Value;
+};
 
 // The same under the name the binding's conventions give it.
 inline char* SWIG_StringResult(const char* text)

@@ -236,7 +236,7 @@ public:
     }
     virtual void callGetFriendsErrorCallback(std::function<void(GetFriendsError)>*, GetFriendsError) {}
     virtual void callDisconnectSuccessCallback(std::function<void(Network)>*, Network) {}
-    virtual void callGetFriendsSuccessCallback(std::function<void(const std::vector<User>&)>*, const std::vector<User>&)
+    virtual void callGetFriendsSuccessCallback(std::function<void(const Users&)>*, const Users&)
     {
     }
     virtual void callDisconnectErrorCallback(std::function<void(Network)>*, Network) {}
@@ -280,7 +280,7 @@ public:
 
     // The handle identifies the managed delegate; it is never dereferenced.
     virtual void callNickNameErrorCallback(std::function<void(const std::string&)>*, const std::string&) {}
-    virtual void callUserProfilesCallback(std::function<void(const std::vector<User>&)>*, const std::vector<User>&) {}
+    virtual void callUserProfilesCallback(std::function<void(const Users&)>*, const Users&) {}
     // The token arrives by value, as the SDK's token callback passes it.
     virtual void callAccessTokenCallback(std::function<void(std::string)>*, std::string) {}
     virtual void callUserProfilesErrorCallback(std::function<void(int, const std::string&)>*, int, const std::string&)

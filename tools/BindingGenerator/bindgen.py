@@ -82,6 +82,9 @@ class Klass:
         self.own_names = "ownnames" in attrs
         # held: a request may hold the object (Swig::HoldObject); its delete waits for it.
         self.held = "held" in attrs
+        # valuewrapper: a by-value result of this class is held in a SwigValueWrapper while the
+        # entry point runs, then copied to the heap.
+        self.value_wrapper = "valuewrapper" in attrs
         self.members = []
         self.line = line
 
@@ -804,7 +807,12 @@ class NativeWriter:
         if kind in ("ptr", "ref"):
             return f"return const_cast<void*>(static_cast<const void*>({expr}));"
         if kind == "copy":
-            return f"return new {native_type_of_class(self.desc, arg)}({expr});"
+            native = native_type_of_class(self.desc, arg)
+            k = self.desc.klass(arg)
+            if isinstance(k, Klass) and k.value_wrapper:
+                return (f"SwigValueWrapper<{native}> result;\nresult = {expr};\n"
+                        f"return new {native}(static_cast<const {native}&>(result));")
+            return f"return new {native}({expr});"
         return f"return static_cast<{native_result_type(kind)}>({expr});"
 
     def guarded(self, result, lines):

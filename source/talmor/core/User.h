@@ -83,6 +83,9 @@ public:
     std::vector<AvatarAsset> avatarAssets;
 };
 
+// A list of users, as friends lists and profile queries hand them out.
+using Users = std::vector<User>;
+
 util::JSON userToJson(const User& user);
 User userFromJson(const util::JSON& value);
 util::JSON socialNetworkProfileToJson(const User::SocialNetworkProfile& profile);

@@ -82,7 +82,7 @@ public:
     using ConnectCallback = std::function<void(User::SocialNetwork, const Profile& profile)>;
     using ConnectErrorCallback = std::function<void(User::SocialNetwork, ConnectError)>;
     using NetworkCallback = std::function<void(User::SocialNetwork)>;
-    using FriendsCallback = std::function<void(const std::vector<User>&)>;
+    using FriendsCallback = std::function<void(const Users&)>;
     using FriendsErrorCallback = std::function<void(GetFriendsError)>;
 
     // bml::Exception for a null identity or no social manager.

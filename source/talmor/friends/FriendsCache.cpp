@@ -245,7 +245,7 @@ void FriendsCache::initialize(const std::function<void()>& onRefreshed)
     m_Impl->refresh(User::None);
 }
 
-std::vector<User> FriendsCache::getFriends() const
+Users FriendsCache::getFriends() const
 {
     std::vector<User> list;
     for (const auto& entry : m_Impl->friends)

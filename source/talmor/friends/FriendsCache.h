@@ -34,7 +34,7 @@ public:
 
     // Loads the stored lists, then refreshes; onRefreshed runs when the networks answered.
     void initialize(const std::function<void()>& onRefreshed);
-    std::vector<User> getFriends() const;
+    Users getFriends() const;
     // Valid until the next refresh or load.
     const User* getFriend(const std::string& accountId) const;
     // In uid order; 0 means no limit.

@@ -983,6 +983,31 @@ TEST_F(RoundTrip, TheFlowsHooksAnswerToEachOfTheirNames)
     Bml::BmlPINVOKE::Flow_callBoolCallbackSwigExplicitFlow(Flow::getCPtr(managed),
                                                             Bml::detail::NewCallbackHandle(callback), 7);
     EXPECT_EQ(Receiver::s_Results, (std::vector<int>{1, 0, 1, 1}));
+
+    // A flow made by its entry point has no slots until it is connected: every hook drops what
+    // reaches it, where a connected flow hands even a handle to no delegate on (and that fails).
+    bml::Flow::Response refusal{"nope", 1};
+    bml::Flow::Participant someone{"p9", 2};
+    std::vector<unsigned char> data{4, 5};
+    const auto fireAll = [&](void* target)
+    {
+        Bml::BmlPINVOKE::Flow_callResponseCallback(target, 0, &refusal);
+        Bml::BmlPINVOKE::Flow_callConnectionStateCallback(target, 0, 2);
+        Bml::BmlPINVOKE::Flow_callCreateResponseCallback(target, 0, &refusal, S("f9"));
+        Bml::BmlPINVOKE::Flow_callDataCallback(target, 0, &data);
+        Bml::BmlPINVOKE::Flow_callParticipantCallback(target, 0, &someone);
+        Bml::BmlPINVOKE::Flow_callBoolCallback(target, 0, 1);
+    };
+    void* bare = Bml::BmlPINVOKE::new_Flow(&identity);
+    {
+        LogCapture log;
+        fireAll(bare);
+        EXPECT_FALSE(log.Contains("callback handle")) << log.Text();
+        EXPECT_FALSE(Bml::SWIGPendingException::get_Pending());
+        fireAll(Flow::getCPtr(managed));
+        EXPECT_EQ(log.Count("callback handle of 0"), 6) << log.Text();
+    }
+    Bml::BmlPINVOKE::delete_Flow(bare);
     managed->Dispose();
 }
 

@@ -204,6 +204,19 @@ TEST_F(ServiceLookUp, EachKindFollowsItsLookUpRule)
     EXPECT_EQ(BmlPINVOKE::ServiceFriends_retain(friendsService), servicePart);
     EXPECT_EQ(ServiceFields::UseCount(servicePart), used + 1);
     BmlPINVOKE::ServiceFriends_release(friendsService);
+    EXPECT_EQ(BmlPINVOKE::ServiceFriends_SWIGUpcast(friendsService), static_cast<bml::Friends*>(friendsService));
+    EXPECT_EQ(BmlPINVOKE::ServiceFriends_SWIGUpcast(friendsService), static_cast<void*>(friendsService))
+        << "the module is the primary base: one address serves both";
+    // The same holds for the cache.
+    auto* cacheService = static_cast<bml::ServiceFriendsCache*>(ServiceFriendsCache::getCPtr(manager->GetFriendsCache(friendsA)));
+    EXPECT_EQ(BmlPINVOKE::ServiceFriendsCache_SWIGUpcast(cacheService), static_cast<void*>(cacheService));
+    bml::Service* cachePart = cacheService;
+    ASSERT_NE(static_cast<void*>(cachePart), static_cast<void*>(cacheService));
+    const int cacheUsed = ServiceFields::UseCount(cachePart);
+    EXPECT_EQ(BmlPINVOKE::ServiceFriendsCache_retain(cacheService), cachePart);
+    EXPECT_EQ(ServiceFields::UseCount(cachePart), cacheUsed + 1);
+    BmlPINVOKE::ServiceFriendsCache_release(cacheService);
+    EXPECT_EQ(ServiceFields::UseCount(cachePart), cacheUsed);
     EXPECT_EQ(ServiceFriendsCache::getCPtr(manager->GetFriendsCache(friendsA)),
               ServiceFriendsCache::getCPtr(manager->GetFriendsCache(friendsA)));
     EXPECT_NE(ServiceFriendsCache::getCPtr(manager->GetFriendsCache(friendsA)),
@@ -289,6 +302,37 @@ TEST_F(ServiceLookUp, PaymentIsFoundByProviderAndCatalogChoice)
     EXPECT_EQ(BmlPINVOKE::ServiceManager_getPayment__SWIG_4(native, 1), ServicePayment::getCPtr(local));
 }
 
+// A payment the look-up makes carries what its overload passed: with mode 2 the cloud-purchase
+// and application-catalog choices, left out as cloud and no application catalog; with any other
+// mode a local payment whatever the two flags say. No provider answers to "Nowhere", so every
+// request makes a new payment.
+TEST_F(ServiceLookUp, AMadePaymentCarriesTheFlagsItsOverloadPassed)
+{
+    constexpr int kCloud = bml::Payment::FLAG_CLOUD_PURCHASES;
+    constexpr int kAppCatalog = bml::Payment::FLAG_VYCATALOG;
+    constexpr int kLocal = bml::Payment::FLAG_LOCAL;
+    const std::pair<std::function<void*()>, int> cases[] = {
+        {[&] { return BmlPINVOKE::ServiceManager_getPayment__SWIG_5(native, S("Nowhere"), S(""), 0, 0); }, 0},
+        {[&] { return BmlPINVOKE::ServiceManager_getPayment__SWIG_5(native, S("Nowhere"), S(""), 1, 1); },
+         kCloud | kAppCatalog},
+        {[&] { return BmlPINVOKE::ServiceManager_getPayment__SWIG_5(native, S("Nowhere"), S(""), 0, 1); }, kAppCatalog},
+        {[&] { return BmlPINVOKE::ServiceManager_getPayment__SWIG_6(native, S("Nowhere"), S(""), 0); }, 0},
+        {[&] { return BmlPINVOKE::ServiceManager_getPayment__SWIG_8(native, S("Nowhere")); }, kCloud},
+        {[&] { return BmlPINVOKE::ServiceManager_getPayment__SWIG_1(native, 2, S("Nowhere"), S(""), 0); }, 0},
+        {[&] { return BmlPINVOKE::ServiceManager_getPayment__SWIG_3(native, 2, S("Nowhere")); }, kCloud},
+        {[&] { return BmlPINVOKE::ServiceManager_getPayment__SWIG_0(native, 1, S("Nowhere"), S("[]"), 1, 1); }, kLocal},
+    };
+    std::vector<void*> made;
+    for (const auto& [lookUp, flags] : cases)
+    {
+        auto* payment = static_cast<bml::ServicePayment*>(lookUp());
+        ASSERT_NE(payment, nullptr) << flags;
+        EXPECT_EQ(std::find(made.begin(), made.end(), payment), made.end()) << "a new payment each time";
+        made.push_back(payment);
+        EXPECT_EQ(payment->getFlags(), flags);
+    }
+}
+
 TEST_F(ServiceLookUp, ParamsGettersNeverRaise)
 {
     ServiceManager_Params* params = ServiceManager_Params::New();
@@ -342,9 +386,9 @@ TEST_F(ServiceLookUp, ServicesOutliveTheManager)
     delete storageService;
 }
 
-// In the identity, leaderboard, mailbox and messaging services the use-counted service part
-// lies first and the module follows it: the base proxy holds the module's address, which the
-// upcast gives and which is not the service object's own.
+// In the identity, leaderboard, mailbox, messaging, ads and assets services the use-counted
+// service part lies first and the module follows it: the base proxy holds the module's address,
+// which the upcast gives and which is not the service object's own.
 TEST_F(ServiceLookUp, TheModulePartFollowsTheServicePart)
 {
     struct Row
@@ -362,6 +406,8 @@ TEST_F(ServiceLookUp, TheModulePartFollowsTheServicePart)
     ServiceLeaderboard* leaderboard = manager->GetLeaderboard();
     ServiceMailbox* mailbox = manager->GetMailbox();
     ServiceMessaging* messaging = manager->GetMessaging();
+    ServiceAds* ads = manager->GetAds();
+    ServiceAssets* assets = manager->GetAssets();
     const Row rows[] = {
         row("identity", static_cast<bml::ServiceIdentity*>(ServiceIdentity::getCPtr(identity)),
             &BmlPINVOKE::ServiceIdentity_SWIGUpcast, Identity::getCPtr(identity)),
@@ -371,6 +417,10 @@ TEST_F(ServiceLookUp, TheModulePartFollowsTheServicePart)
             &BmlPINVOKE::ServiceMailbox_SWIGUpcast, Mailbox::getCPtr(mailbox)),
         row("messaging", static_cast<bml::ServiceMessaging*>(ServiceMessaging::getCPtr(messaging)),
             &BmlPINVOKE::ServiceMessaging_SWIGUpcast, Messaging::getCPtr(messaging)),
+        row("ads", static_cast<bml::ServiceAds*>(ServiceAds::getCPtr(ads)), &BmlPINVOKE::ServiceAds_SWIGUpcast,
+            Ads::getCPtr(ads)),
+        row("assets", static_cast<bml::ServiceAssets*>(ServiceAssets::getCPtr(assets)),
+            &BmlPINVOKE::ServiceAssets_SWIGUpcast, Assets::getCPtr(assets)),
     };
     for (const Row& r : rows)
     {

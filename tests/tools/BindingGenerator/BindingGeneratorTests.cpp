@@ -536,4 +536,27 @@ TEST(BindingGeneratorTest, ABoolAnswerStandsOnlyOverAnInt)
         << generated.run.output;
 }
 
+// A class marked valuewrapper has its by-value results held while the entry point runs; the
+// caller gets a heap copy of what was held either way.
+TEST(BindingGeneratorTest, AValueResultOfAWrappedClassIsHeldBeforeItIsCopied)
+{
+    const Generated generated = Generate("class C native=a::C valuewrapper\n"
+                                         "  new ()\n"
+                                         "  delete\n"
+                                         "  static copy<C> white() = a::C::white()\n"
+                                         "class D native=a::D\n"
+                                         "  new ()\n"
+                                         "  delete\n"
+                                         "  static copy<D> plain() = a::D::plain()\n");
+    ASSERT_EQ(generated.run.status, 0) << generated.run.output;
+    const std::string source = ReadParts(generated.folder + "/out", "BmlEntryPoints");
+    EXPECT_NE(source.find("SwigValueWrapper<a::C> result;\n"
+                          "            result = a::C::white();\n"
+                          "            return new a::C(static_cast<const a::C&>(result));"),
+              std::string::npos)
+        << source;
+    EXPECT_NE(source.find("return new a::D(a::D::plain());"), std::string::npos);
+    EXPECT_EQ(source.find("SwigValueWrapper<a::D>"), std::string::npos);
+}
+
 } // namespace
