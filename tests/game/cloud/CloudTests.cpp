@@ -146,9 +146,13 @@ public:
         std::string line = "products";
         for (int32_t i = 0; i < products->get_Count(); ++i)
         {
-            // Id, price text as the store gave it and kind.
+            // Id, name and price text as the store gave them, kind and client data.
             PurchaseProduct* product = products->get_Item(i);
-            line += " " + Show(product->Id) + "(" + Show(product->TextB) + "," + std::to_string(product->Kind) + ")";
+            line += " " + Show(product->Id) + "(" + Show(product->TextA) + "," + Show(product->TextB) + "," +
+                    std::to_string(product->Kind);
+            product->Data->ForEach([&line](System::String* key, System::String* value)
+                                   { line += "," + Show(key) + "=" + Show(value); });
+            line += ")";
         }
         Heard().push_back(line);
     }
@@ -1393,7 +1397,7 @@ protected:
     {
         m_Store.AddProduct({{"coins", "Coins", "A bag of coins", 0.99, "en_US@currency=USD"}});
         m_StandIn.service->SetCatalog("iOSStore",
-                                      R"([{"productId":"coins","productType":"CONSUMABLE","productToken":"tok-coins"}])");
+                                      R"([{"productId":"coins","productType":"CONSUMABLE","productToken":"tok-coins","clientData":{"bonus":"5"}}])");
         m_StandIn.service->SetReceiptVerifier([this](const std::vector<uint8_t>& receipt) { return m_Store.VerifyReceipt(receipt); });
         m_AccountId = m_StandIn.SignInAccount();
         for (const CloudVoucher& voucher : m_Vouchers)
@@ -1461,7 +1465,7 @@ TEST_F(PurchaseTest, AConsumableBoughtThroughTheStandInStoreIsConsumedAndDeliver
     EXPECT_EQ(1, purchases->GetProviderStatus());
     EXPECT_EQ((payment->GetFlags() & 2) != 0, PurchaseManager::IsProviderFlagSet());
     purchases->RequestProducts(nullptr);
-    ASSERT_TRUE(HeardLine("products coins($0.99,1)")) << ::testing::PrintToString(Heard());
+    ASSERT_TRUE(HeardLine("products coins(Coins,$0.99,1,bonus=5)")) << ::testing::PrintToString(Heard());
     TakeHeard();
 
     // The consumption takes a while: a sweep meanwhile neither consumes nor delivers again.
@@ -1572,6 +1576,21 @@ TEST_F(PurchaseTest, AFailedConsumptionDeliversNothingAndALaterSweepConsumesAgai
 
     Sweep(purchases);
     EXPECT_EQ((std::vector<std::string>{"asked pack", "text pack"}), TakeHeard()) << "gems delivered once";
+}
+
+// The start-up asks for the payment provider that the settings' third text option names, and
+// for the store's own without settings.
+TEST_F(PurchaseTest, TheStartUpAsksForTheProviderTheSettingsName)
+{
+    PurchaseManager* purchases = StartPurchases();
+    EXPECT_EQ("iOSStore", Show(PurchaseManager::GetProviderName()));
+    GameSettings* game = Make("settings")->AddComponent<GameSettings>();
+    game->settings = Managed::New<GameSettingsRecord>();
+    game->settings->textOptionC = Str("Simulator");
+    purchases->Initialize();
+    ASSERT_NE(nullptr, CloudServices::get_Payment());
+    EXPECT_EQ("Simulator", Show(PurchaseManager::GetProviderName()));
+    GameSettings::instance = nullptr;
 }
 
 // A voucher the game refuses stays in the wallet unconsumed and undelivered; a product request

@@ -284,6 +284,8 @@ TEST_F(MeshEffectTest, VisualsCombineADiscAndAConeIntoOneSkinnedMesh)
     disc->size = 2.0F;
     MeshEffect* cone = MakeEffect("Cone Effect", MeshEffect::kKindCone, Vector3(3, 1, 0));
     MeshEffectVisuals* visuals = MakeVisuals();
+    // Away from the origin, so that a bind pose without the visuals' own matrix shows.
+    visuals->get_transform()->set_position(Vector3(1, 2, 0));
     RunGameFrame();
 
     ASSERT_EQ(visuals, MeshEffectVisuals::get_Instance());
@@ -311,6 +313,28 @@ TEST_F(MeshEffectTest, VisualsCombineADiscAndAConeIntoOneSkinnedMesh)
     EXPECT_EQ(6U, combined->GetBindposes().size());
     EXPECT_EQ(2 * (101U + 101U + 202U), combined->GetVertexCount());
     EXPECT_EQ(2U, skin->GetMaterialCount());
+    Managed::Array<Material*>* materials =
+        FieldOf<ZozezEngine::SkinnedMeshRenderer*>(visuals, "skinnedRenderer")->get_sharedMaterials();
+    EXPECT_EQ(visuals->shapeMaterial, (*materials)[0]) << "shapes draw first";
+    EXPECT_EQ(visuals->outlineMaterial, (*materials)[1]);
+    EXPECT_FALSE(skin->GetCastShadows());
+    EXPECT_FALSE(skin->GetReceiveShadows());
+    EXPECT_TRUE(skin->GetUpdateWhenOffscreen());
+    // Bones 0 to 2 are the shapes, 3 to 5 their outlines 0.1 behind: a shape's bind pose is
+    // the identity, an outline's takes its depth back.
+    for (size_t k = 0; k < 6; ++k)
+    {
+        const Vector3f at = combined->GetBindposes()[k].GetPosition();
+        EXPECT_NEAR(0.0F, at.x, 1e-5F) << "bone " << k;
+        EXPECT_NEAR(0.0F, at.y, 1e-5F) << "bone " << k;
+        EXPECT_NEAR(k < 3 ? 0.0F : -0.1F, at.z, 1e-5F) << "bone " << k;
+    }
+    // Each part's vertices sit at its bone's local position: the outlines' at depth 0.1.
+    int32_t outlineDepth = 0;
+    StrideIterator<Vector3f> vertex = combined->GetVertexBegin();
+    for (uint32_t i = 0; i < combined->GetVertexCount(); ++i, ++vertex)
+        outlineDepth += std::fabs((*vertex).z - 0.1F) < 1e-5F ? 1 : 0;
+    EXPECT_EQ(101 + 101 + 202, outlineDepth);
 
     // Reach and sphere placement from the built shapes.
     EXPECT_NEAR(2.3F, disc->colliderRadius, 1e-5F);

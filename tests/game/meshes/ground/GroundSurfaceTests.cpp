@@ -4,6 +4,8 @@
 
 #include "tests/game/meshes/ground/GroundTestSupport.h"
 
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Shaders/Material.h"
 #include "game/meshes/ground/GroundSurface.h"
@@ -27,6 +29,7 @@ using Object = ZozezEngine::Object;
 using Material = ZozezEngine::Material;
 using Shader = ZozezEngine::Shader;
 using Texture = ZozezEngine::Texture;
+using Texture2D = ZozezEngine::Texture2D;
 
 class GroundSurfaceTest : public GameTest
 {
@@ -366,6 +369,15 @@ TEST_F(GroundSurfaceTest, EdgeTexturesComeInGroupsOfFourPerControlTextureAndMate
     ASSERT_EQ(2, edge->controlTextures->get_Count());
     Texture2D* second = edge->controlTextures->get_Item(1);
     EXPECT_EQ(8, second->get_width());
+    // One row of ARGB32 pixels without mipmaps, bilinear, clamped, anisotropic level 1.
+    const auto* native = ScriptingObjectToNative<::Texture2D>(reinterpret_cast<ScriptingObjectPtr>(second));
+    ASSERT_NE(nullptr, native);
+    EXPECT_EQ(1, native->GetDataHeight());
+    EXPECT_EQ(static_cast<int>(::ARGB32), native->GetTextureFormat());
+    EXPECT_FALSE(native->HasMipMap());
+    EXPECT_EQ(kTexFilterBilinear, native->GetFilterMode());
+    EXPECT_EQ(kTexWrapClamp, native->GetWrapMode());
+    EXPECT_EQ(1, native->GetAnisoLevel());
     EXPECT_EQ(Vector4(0, 0, 1, 0), (Vector4)PixelOf(second, 2)) << "texture 6: channel B of control texture 1";
     EXPECT_EQ(Vector4(1, 0, 0, 0), (Vector4)PixelOf(second, 3));
     EXPECT_EQ(Vector4(1, 0, 0, 0), (Vector4)PixelOf(edge->controlTextures->get_Item(0), 0));
@@ -544,11 +556,19 @@ TEST(SurfaceNode, EqualityIsByPositionAndTheHashRoundsHalvesToEven)
     half->extra = 0.1875F; // 187.5
     EXPECT_EQ(188, half->GetHashCode());
 
-    SurfaceNode* copy = SurfaceNode::NewCopy(a);
+    a->extra = 0.5F;
     a->set_flag(true);
+    SurfaceNode* twin = SurfaceNode::NewCopy(a);
+    EXPECT_EQ(a->position, twin->position);
+    EXPECT_EQ(3, twin->textureIndex);
+    EXPECT_EQ(0.5F, twin->extra);
+    EXPECT_TRUE(twin->get_flag()) << "the copy takes the flag too";
+    SurfaceNode* copy = SurfaceNode::New(Vector2(9, 9));
     copy->CopyFrom(a);
+    EXPECT_EQ(a->position, copy->position);
     EXPECT_EQ(3, copy->textureIndex);
-    EXPECT_FALSE(copy->get_flag());
+    EXPECT_EQ(0.5F, copy->extra);
+    EXPECT_FALSE(copy->get_flag()) << "CopyFrom leaves the flag";
 }
 
 TEST(PolygonTriangulatorScript, TriangulatesItsOwnCopyOfThePoints)

@@ -412,6 +412,11 @@ TEST(SurfaceGeometry, SegmentTestsHonourTheAxisToleranceAndParallels)
     EXPECT_EQ(Vector2(0, -2), hit);
     EXPECT_FALSE(SurfaceGeometry::RayHitsLine(Vector2(0, 0), Vector2(0, 1), Vector2(-1, -2), Vector2(1, -2), hit))
         << "behind the ray";
+    EXPECT_TRUE(SurfaceGeometry::LineIntersection(Vector2(0, 0), Vector2(0, 1), Vector2(-1, -2), Vector2(1, -2), hit))
+        << "lines meet behind the first point too";
+    EXPECT_EQ(Vector2(0, -2), hit);
+    EXPECT_FALSE(SurfaceGeometry::LineIntersection(Vector2(0, 0), Vector2(1, 1), Vector2(0, 1), Vector2(1, 2), hit));
+    EXPECT_EQ(Vector2(0, 0), hit) << "parallel lines";
 
     EXPECT_TRUE(SurfaceGeometry::PointInTriangle(Vector2(0.25F, 0.25F), Vector2(0, 0), Vector2(1, 0), Vector2(0, 1)));
     EXPECT_FALSE(SurfaceGeometry::PointInTriangle(Vector2(0.5F, 0), Vector2(0, 0), Vector2(1, 0), Vector2(0, 1)))
@@ -422,6 +427,20 @@ TEST(SurfaceGeometry, SegmentTestsHonourTheAxisToleranceAndParallels)
     EXPECT_FALSE(SurfaceGeometry::PointInConvexPolygon(Vector2(1.5F, 0.5F), clockwise, 4));
     EXPECT_TRUE(SurfaceGeometry::SegmentCrossesPolygon(Vector2(-1, 0.5F), Vector2(0.5F, 0.5F), clockwise, 4));
     EXPECT_FALSE(SurfaceGeometry::SegmentCrossesPolygon(Vector2(2, 2), Vector2(3, 3), clockwise, 4));
+    EXPECT_TRUE(SurfaceGeometry::SegmentCrossesPolygon(Vector2(0.5F, -1), Vector2(0.5F, 0.5F), clockwise, 4))
+        << "the closing edge from the last point to the first";
+    EXPECT_FALSE(SurfaceGeometry::PointInConvexPolygon(Vector2(0.5F, -0.5F), clockwise, 4))
+        << "outside the closing edge only";
+
+    const Vector2 up = SurfaceGeometry::DirectionFromAngle(90.0F);
+    EXPECT_NEAR(0.0F, up.x, 1e-6F);
+    EXPECT_NEAR(1.0F, up.y, 1e-6F);
+    EXPECT_FLOAT_EQ(4.0F, SurfaceGeometry::Lerp(0.0F, 2.0F, 2.0F)) << "t is not clamped";
+    EXPECT_EQ(Vector3(-1, 0, 4), SurfaceGeometry::Lerp(Vector3(1, 0, 0), Vector3(3, 0, -4), -1.0F))
+        << "(1 - t) a + t b per component";
+    Vector2 outside(-3, 7);
+    SurfaceShape::Clamp(Rect(0, 0, 4, 5), outside);
+    EXPECT_EQ(Vector2(0, 5), outside);
 }
 
 TEST(SurfaceGeometry, DiagnosticsNameTheCallerAndTellEmptyTexts)
