@@ -16,6 +16,7 @@
 #include "external/Reels/source/channel/ChannelPromoView.h"
 #include "external/Reels/source/channel/ChannelSettings.h"
 #include "external/Reels/source/channel/ChannelStateFile.h"
+#include "external/Reels/source/channel/ChannelUtils.h"
 
 #include "Basalt/source/lang/Log.h"
 #include "Basalt/source/util/JSON.h"
@@ -380,6 +381,34 @@ TEST_F(ChannelStandInTest, AMissingWidthOrHeightTakesTheWholeScreen)
         ASSERT_TRUE(Until([this] { return !Core().isChannelViewOpen(); }));
         channelObject.reset();
     }
+}
+
+// An opening takes the sharing base of its group from the configuration before an empty group
+// becomes the default one: with a gaming group configured, the empty group matches the third
+// group and takes its address.
+TEST_F(ChannelStandInTest, AnOpeningTakesItsGroupsSharingBaseBeforeTheDefaultGroup)
+{
+    const std::string saved = channel::getSharingBase();
+    channelService->SetConfig({{"channel.gvc.groupId", "gaming"},
+                               {"channel.sharing_url", "https://share.example/main/"},
+                               {"channel.ruffle.sharing_url", "https://share.example/other/"}});
+    const std::pair<const char*, const char*> cases[] = {{"", "https://share.example/other/"},
+                                                         {"reelstv", "https://share.example/main/"}};
+    for (const auto& [group, base] : cases)
+    {
+        SCOPED_TRACE(group);
+        results.clear();
+        Make();
+        bml::Channel::Params params;
+        params.groupId = group;
+        EXPECT_EQ(std::vector<int>{0}, OpenShown(params));
+        EXPECT_EQ(base, channel::getSharingBase());
+        EXPECT_TRUE(front->Sent("\"groupId\":\"reelstv\"")) << testing::PrintToString(front->Scripts());
+        ASSERT_TRUE(front->Close());
+        ASSERT_TRUE(Until([this] { return !Core().isChannelViewOpen(); }));
+        channelObject.reset();
+    }
+    channel::setSharingBase(saved);
 }
 
 // Every result goes to the callback of the latest opening, also the result of an earlier one.
