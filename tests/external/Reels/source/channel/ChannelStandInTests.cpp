@@ -441,7 +441,8 @@ TEST_F(ChannelStandInTest, ResultsGoToTheCallbackOfTheLatestOpening)
 }
 
 // Of the two trailing texts of openVideo only a non-empty back label reaches the page, as its
-// back button.
+// back button, which it gets again on every return to the foreground; each leaving and return
+// is told to the page.
 TEST_F(ChannelStandInTest, OnlyABackLabelGivesTheOpenedPageItsBackButton)
 {
     Make();
@@ -453,6 +454,14 @@ TEST_F(ChannelStandInTest, OnlyABackLabelGivesTheOpenedPageItsBackButton)
     ASSERT_TRUE(front->Ready());
     ASSERT_TRUE(Until([&] { return front->Sent(show); }));
     EXPECT_FALSE(front->Sent(back));
+    // Leaving and coming back tells the page each time, and gives it no back button.
+    const std::string away = "Talmor.Front.Channel.API.onActivated(false)";
+    const std::string returned = "Talmor.Front.Channel.API.onActivated(true)";
+    Core().activate(false);
+    Core().activate(true);
+    ASSERT_TRUE(Until([&] { return front->Sent(returned); }));
+    EXPECT_EQ(1u, front->Count(away));
+    EXPECT_FALSE(front->Sent(back));
     ASSERT_TRUE(front->Close());
     ASSERT_TRUE(Until([this] { return !channelObject->isChannelViewOpen(); }));
 
@@ -461,6 +470,11 @@ TEST_F(ChannelStandInTest, OnlyABackLabelGivesTheOpenedPageItsBackButton)
     ASSERT_TRUE(front->Ready());
     ASSERT_TRUE(Until([&] { return front->Sent(show); }));
     EXPECT_EQ(1u, front->Count(back));
+    // A page opened from a link gets its back button again on each return.
+    Core().activate(false);
+    Core().activate(true);
+    ASSERT_TRUE(Until([&] { return front->Count(back) == 2u; }));
+    EXPECT_TRUE(front->Sent(returned));
 }
 
 TEST_F(ChannelStandInTest, AnUnreachableConfigurationIsLoggedAndFetchedAgainOnTheNextOpening)
