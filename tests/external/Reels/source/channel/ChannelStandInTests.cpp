@@ -518,8 +518,9 @@ TEST_F(ChannelStandInTest, ALoadInTheBackgroundIsShownOnReturnAndOnlyALoadCanBeC
 {
     Make();
     Events events;
-    channelObject->openChannelView(bml::Channel::Params(),
-                                   [this](const bml::Channel::LoadResult& r) { results.push_back(r.code); });
+    bml::Channel::Params params;
+    params.channelId = "c1";
+    channelObject->openChannelView(params, [this](const bml::Channel::LoadResult& r) { results.push_back(r.code); });
     ASSERT_TRUE(Until([this] { return front->Loaded(); }));
     Core().activate(false);
     ASSERT_TRUE(front->Ready());
@@ -529,7 +530,15 @@ TEST_F(ChannelStandInTest, ALoadInTheBackgroundIsShownOnReturnAndOnlyALoadCanBeC
     Core().activate(true);
     ASSERT_TRUE(Until([this] { return !results.empty(); }));
     EXPECT_EQ(std::vector<int>{0}, results);
-    EXPECT_EQ(1u, events.Count("Reel_channel_loading_time"));
+    ASSERT_EQ(1u, events.Count("Reel_channel_loading_time"));
+    // The channel id was forgotten when the application left.
+    for (const lang::analytics::Record& record : events.records)
+    {
+        if (record.name == "Reel_channel_loading_time")
+        {
+            EXPECT_EQ("", record.parameters.at("channel_id"));
+        }
+    }
     EXPECT_FALSE(channelObject->closeChannelView()) << "a shown view is closed by the user";
     EXPECT_TRUE(channelObject->isChannelViewOpen());
     ASSERT_TRUE(front->Close());
