@@ -125,6 +125,7 @@ public:
 
     ChannelView* getView() const { return m_View.get(); }
     ChannelConfig* getConfig() const { return m_Config.get(); }
+    ChannelModel* getModel() const { return m_Model.get(); }
 
     // The mention of the maker's account put into microblog shares; empty until set.
     static std::string getMicroblogMention();

@@ -383,13 +383,14 @@ TEST_F(ChannelStandInTest, AMissingWidthOrHeightTakesTheWholeScreen)
     }
 }
 
-// An opening takes the sharing base of its group from the configuration before an empty group
-// becomes the default one: with a gaming group configured, the empty group matches the third
-// group and takes its address.
-TEST_F(ChannelStandInTest, AnOpeningTakesItsGroupsSharingBaseBeforeTheDefaultGroup)
+// An opening hands the configured ad ratio to the watch state, and takes the sharing base of
+// its group from the configuration before an empty group becomes the default one: with a
+// gaming group configured, the empty group matches the third group and takes its address.
+TEST_F(ChannelStandInTest, AnOpeningAppliesTheAdRatioAndItsGroupsSharingBaseBeforeTheDefaultGroup)
 {
     const std::string saved = channel::getSharingBase();
     channelService->SetConfig({{"channel.gvc.groupId", "gaming"},
+                               {"channel.videoAdsRatio", "3"},
                                {"channel.sharing_url", "https://share.example/main/"},
                                {"channel.ruffle.sharing_url", "https://share.example/other/"}});
     const std::pair<const char*, const char*> cases[] = {{"", "https://share.example/other/"},
@@ -403,6 +404,7 @@ TEST_F(ChannelStandInTest, AnOpeningTakesItsGroupsSharingBaseBeforeTheDefaultGro
         params.groupId = group;
         EXPECT_EQ(std::vector<int>{0}, OpenShown(params));
         EXPECT_EQ(base, channel::getSharingBase());
+        EXPECT_EQ(2, Core().getModel()->getVideosUntilAd()); // a fresh state starts at 1
         EXPECT_TRUE(front->Sent("\"groupId\":\"reelstv\"")) << testing::PrintToString(front->Scripts());
         ASSERT_TRUE(front->Close());
         ASSERT_TRUE(Until([this] { return !Core().isChannelViewOpen(); }));
