@@ -76,6 +76,24 @@ TEST_F(CallableLayer, CloudFacadeUnderItsOwnNames)
               "type is null");
 }
 
+// A new version record is all zeros with an empty text; a null text is refused and keeps
+// the one stored.
+TEST_F(CallableLayer, VersionRecordsStartEmptyAndKeepTheirTextOnANullOne)
+{
+    void* version = Bml_new_Version();
+    EXPECT_EQ(Bml_Version_major_get(version), 0);
+    EXPECT_EQ(Bml_Version_minor_get(version), 0);
+    EXPECT_EQ(Bml_Version_revision_get(version), 0);
+    EXPECT_EQ(Bml_Version_build_get(version), 0);
+    EXPECT_EQ(Take(Bml_Version_text_get(version)), "");
+    Bml_Version_text_set(version, "3.0.1.2");
+    Bml_Version_text_set(version, nullptr);
+    EXPECT_EQ(Describe(SWIGPendingException::Retrieve()), "System.ArgumentNullException: null string");
+    EXPECT_EQ(Take(Bml_Version_toString(version)), "3.0.1.2");
+    Bml_delete_Version(version);
+    Bml_delete_Version(nullptr);
+}
+
 TEST_F(CallableLayer, ContainersReportAsTheEntryPointsDo)
 {
     void* map = Bml_new_StringDict__SWIG_0();

@@ -25,15 +25,7 @@ void Channel::setViewParameter(const std::string& viewParameter) { m_Impl->core-
 
 void Channel::setAudioActionHandler(const AudioActionCallback& callback)
 {
-    if (!callback)
-    {
-        m_Impl->core->setAudioActionCallback(nullptr);
-        return;
-    }
-    m_Impl->core->setAudioActionCallback(
-        [callback](int32_t action, const std::string& file, const std::string& name) {
-            callback(AudioAction{action}, file, name);
-        });
+    m_Impl->core->setAudioActionCallback(callback);
 }
 
 void Channel::addDeepLinkHandler(std::vector<DeepLinkHandler>& handlers) { m_Impl->core->registerDeepLinkHandler(handlers); }

@@ -308,7 +308,7 @@ void ChannelCore::openChannelView(const std::string& locale, int width, int heig
         width = getScreenWidthInPixels();
         height = getScreenHeightInPixels();
     }
-    fetchServicesConfiguration({locale, width, height, referrer, entryPoint, playerFlag});
+    fetchServicesConfiguration(locale, width, height, referrer, entryPoint, playerFlag);
 }
 
 void ChannelCore::openVideo(const std::string& video, int width, int height, const std::string& locale,
@@ -326,7 +326,7 @@ void ChannelCore::openVideo(const std::string& video, int width, int height, con
     }
     else
         m_PendingVideo = video;
-    fetchServicesConfiguration({locale, width, height, referrer, entryPoint, playerFlag});
+    fetchServicesConfiguration(locale, width, height, referrer, entryPoint, playerFlag);
 }
 
 bool ChannelCore::handleDeepLink(const std::string&, const std::string& link)
@@ -340,32 +340,34 @@ bool ChannelCore::handleDeepLink(const std::string&, const std::string& link)
     m_ChannelId = part(2);
     m_VideoId = part(3);
     m_GroupId = part(1);
-    fetchServicesConfiguration(
-        {names::kDefaultLocale, getScreenWidthInPixels(), getScreenHeightInPixels(), "", names::kEntryAdsDeepLink, false});
+    fetchServicesConfiguration(names::kDefaultLocale, getScreenWidthInPixels(), getScreenHeightInPixels(), "",
+                               names::kEntryAdsDeepLink, false);
     return true;
 }
 
-void ChannelCore::fetchServicesConfiguration(const OpenRequest& request)
+void ChannelCore::fetchServicesConfiguration(const std::string& locale, int width, int height,
+                                             const std::string& referrer, const std::string& entryPoint,
+                                             bool playerFlag)
 {
     if (m_ConfigurationLoaded->load())
     {
         applyServicesConfiguration();
-        dispatch(request);
+        dispatch(locale, width, height, referrer, entryPoint, playerFlag);
         return;
     }
     // The job shares the configuration, the flag and the core's liveness token, never the
     // core itself: what it posts back runs only while the core is alive. It holds the
     // identity the configuration fetches through until it ends.
     bml::runDetached([owner = static_cast<void*>(this), alive = m_Alive, configuration = m_Configuration,
-                      loaded = m_ConfigurationLoaded, request,
+                      loaded = m_ConfigurationLoaded, locale, width, height, referrer, entryPoint, playerFlag,
                       identity = lang::Ptr<bml::IdentityBase>(m_Identity->getIdentityBase())] {
         try
         {
             configuration->fetchConfiguration();
             loaded->store(true);
-            bml::postCallback(owner, [alive, request] {
+            bml::postCallback(owner, [alive, locale, width, height, referrer, entryPoint, playerFlag] {
                 if (*alive)
-                    (*alive)->onServicesConfigurationFetched(request);
+                    (*alive)->onServicesConfigurationFetched(locale, width, height, referrer, entryPoint, playerFlag);
             });
         }
         catch (const std::exception&)
@@ -381,20 +383,23 @@ void ChannelCore::fetchServicesConfiguration(const OpenRequest& request)
     });
 }
 
-void ChannelCore::onServicesConfigurationFetched(const OpenRequest& request)
+void ChannelCore::onServicesConfigurationFetched(const std::string& locale, int width, int height,
+                                                 const std::string& referrer, const std::string& entryPoint,
+                                                 bool playerFlag)
 {
     applyServicesConfiguration();
-    dispatch(request);
+    dispatch(locale, width, height, referrer, entryPoint, playerFlag);
 }
 
-void ChannelCore::dispatch(const OpenRequest& request)
+void ChannelCore::dispatch(const std::string& locale, int width, int height, const std::string& referrer,
+                           const std::string& entryPoint, bool playerFlag)
 {
     if (!m_VideoId.empty())
-        loadSingleVideo(request.width, request.height);
+        loadSingleVideo(width, height);
     else if (!m_PendingVideo.empty())
-        handledWithVideoId(m_PendingVideo, request.width, request.height);
+        handledWithVideoId(m_PendingVideo, width, height);
     else
-        showChannelView(request);
+        showChannelView(locale, width, height, referrer, entryPoint, playerFlag);
 }
 
 void ChannelCore::applyServicesConfiguration()
@@ -415,29 +420,30 @@ void ChannelCore::applyServicesConfiguration()
         m_GroupId = m_Config->getDefaultGroupId();
 }
 
-ChannelView* ChannelCore::makeView(const std::string& viewParameter, const std::string& channelId,
+ChannelView* ChannelCore::makeView(bool playerFlag, const std::string& viewParameter, const std::string& channelId,
                                    const std::string& groupId)
 {
     return new ChannelView(this, m_AudioActionCallback, m_SoundPlayer, m_Config.get(), m_Model.get(),
-                           m_Requests.get(), m_Logger.get(), m_Identity, m_PlayerFlag, viewParameter, channelId,
+                           m_Requests.get(), m_Logger.get(), m_Identity, playerFlag, viewParameter, channelId,
                            groupId);
 }
 
-void ChannelCore::showChannelView(const OpenRequest& request)
+void ChannelCore::showChannelView(const std::string& locale, int width, int height, const std::string& referrer,
+                                  const std::string& entryPoint, bool playerFlag)
 {
     if (m_Config->isEnabled(m_GroupId))
     {
         ChannelConfig::Params params;
-        params.width = request.width;
-        params.height = request.height;
+        params.width = width;
+        params.height = height;
         params.loadTimeout = 60;
-        params.locale = request.locale;
+        params.locale = locale;
         params.imageFolder = names::kImageFolder;
-        params.entryPoint = request.entryPoint;
-        params.referrer = request.referrer;
+        params.entryPoint = entryPoint;
+        params.referrer = referrer;
         m_Config->setParams(params);
         if (!m_View)
-            m_View = lang::Ptr<ChannelView>(makeView(m_ViewParameter, m_ChannelId, m_GroupId));
+            m_View = lang::Ptr<ChannelView>(makeView(playerFlag, m_ViewParameter, m_ChannelId, m_GroupId));
         m_View->loadChannelView(m_Model->getLastOpenedTimestamp(m_GroupId), m_ChannelId, m_GroupId,
                                 m_OpenedFromLink);
         m_State = STATE_LOADING;
@@ -548,7 +554,7 @@ void ChannelCore::playSingleVideo(const VideoInfo& info, int width, int height)
         params.imageFolder = names::kImageFolder;
         params.entryPoint = names::kEntryDeepLink;
         m_Config->setParams(params);
-        m_View = lang::Ptr<ChannelView>(makeView(std::string(), std::string(), std::string()));
+        m_View = lang::Ptr<ChannelView>(makeView(m_PlayerFlag, std::string(), std::string(), std::string()));
     }
     m_SharingView.reset();
     m_View->openSingleVideo(info);

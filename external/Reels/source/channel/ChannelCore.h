@@ -125,36 +125,32 @@ public:
 
     ChannelView* getView() const { return m_View.get(); }
     ChannelConfig* getConfig() const { return m_Config.get(); }
+    ChannelModel* getModel() const { return m_Model.get(); }
 
     // The mention of the maker's account put into microblog shares; empty until set.
     static std::string getMicroblogMention();
     static void setMicroblogMention(const std::string& mention);
 
 private:
-    struct OpenRequest
-    {
-        std::string locale;
-        int width = 0;
-        int height = 0;
-        std::string referrer;
-        std::string entryPoint;
-        bool playerFlag = false;
-    };
-
     void setState(int32_t state);
     void onCloseEvent();
     void onDefaultGroupRead(const std::string& group);
-    void fetchServicesConfiguration(const OpenRequest& request);
-    void onServicesConfigurationFetched(const OpenRequest& request);
+    void fetchServicesConfiguration(const std::string& locale, int width, int height, const std::string& referrer,
+                                    const std::string& entryPoint, bool playerFlag);
+    void onServicesConfigurationFetched(const std::string& locale, int width, int height,
+                                        const std::string& referrer, const std::string& entryPoint, bool playerFlag);
     void applyServicesConfiguration();
-    void dispatch(const OpenRequest& request);
-    void showChannelView(const OpenRequest& request);
+    void dispatch(const std::string& locale, int width, int height, const std::string& referrer,
+                  const std::string& entryPoint, bool playerFlag);
+    void showChannelView(const std::string& locale, int width, int height, const std::string& referrer,
+                         const std::string& entryPoint, bool playerFlag);
     void redirect(const std::string& url);
     void loadSingleVideo(int width, int height);
     void handledWithVideoId(const std::string& video, int width, int height);
     void onSingleVideoReceived(const std::string& group, const std::string& body);
     void playSingleVideo(const VideoInfo& info, int width, int height);
-    ChannelView* makeView(const std::string& viewParameter, const std::string& channelId, const std::string& groupId);
+    ChannelView* makeView(bool playerFlag, const std::string& viewParameter, const std::string& channelId,
+                          const std::string& groupId);
     void createPromoView(const PromoViewParams& params, const std::string& videoId, const std::string& videoName,
                          const std::string& group);
     void reshowPromotions();

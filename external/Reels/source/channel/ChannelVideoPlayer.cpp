@@ -50,7 +50,7 @@ void ChannelVideoPlayer::setCuePoints(const std::vector<CuePointInfo>& cuePoints
 
 void ChannelVideoPlayer::clearCuePoints() { m_Player->clearCuePoints(); }
 
-void ChannelVideoPlayer::onVideoStarted(pf::VideoPlayer*, const pf::VideoPlayerPlayListItem&)
+void ChannelVideoPlayer::onPlaybackStarted(pf::VideoPlayer*, const pf::VideoPlayerPlayListItem&)
 {
     if (m_Listener)
         m_Listener->onPlayerStarted();
@@ -62,26 +62,25 @@ void ChannelVideoPlayer::onCloseButtonPressed(pf::VideoPlayer*)
         m_Listener->onPlayerCloseClicked();
 }
 
-void ChannelVideoPlayer::onVideoFinished(pf::VideoPlayer*, const pf::VideoPlayerPlayListItem&, int32_t reason,
-                                         float position, float duration)
+void ChannelVideoPlayer::onItemFinished(pf::VideoPlayer*, const pf::VideoPlayerPlayListItem&, int32_t reason,
+                                        float position, float duration)
 {
     if (m_Listener)
         m_Listener->onPlayerFinished(reason, position, duration);
 }
 
-void ChannelVideoPlayer::onPlayListFinished(pf::VideoPlayer*, const std::vector<pf::VideoPlayerPlayListItem>&)
+void ChannelVideoPlayer::onPlaylistFinished(pf::VideoPlayer*, const std::vector<pf::VideoPlayerPlayListItem>&)
 {
     if (m_Listener)
         m_Listener->onPlayerPlaylistFinished();
 }
 
-void ChannelVideoPlayer::onExtraButtonPressed(pf::VideoPlayer*, const std::string& id)
+int ChannelVideoPlayer::onButtonPressed(pf::VideoPlayer*, const std::string& id)
 {
-    if (m_Listener && id == kShareButton)
-        m_Listener->onPlayerShareClicked();
+    return m_Listener && id == kShareButton ? m_Listener->onPlayerShareClicked() : 0;
 }
 
-void ChannelVideoPlayer::onCuePointsReached(pf::VideoPlayer*, const std::vector<CuePoint>& cuePoints)
+void ChannelVideoPlayer::onCuePoints(pf::VideoPlayer*, const std::vector<CuePoint>& cuePoints)
 {
     if (m_Listener && !cuePoints.empty())
         m_Listener->onPlayerCuePoint(cuePoints.back());

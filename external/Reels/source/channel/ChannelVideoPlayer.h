@@ -47,19 +47,43 @@ public:
     virtual void setCuePoints(const std::vector<CuePointInfo>& cuePoints);
     virtual void clearCuePoints();
 
+    // The platform player's events as the channel view hears them; each is dropped without a
+    // listener.
+    virtual void onPlaybackStarted(pf::VideoPlayer* player, const pf::VideoPlayerPlayListItem& item);
+    void onCloseButtonPressed(pf::VideoPlayer* player) override;
+    virtual void onItemFinished(pf::VideoPlayer* player, const pf::VideoPlayerPlayListItem& item, int32_t reason,
+                                float position, float duration);
+    virtual void onPlaylistFinished(pf::VideoPlayer* player, const std::vector<pf::VideoPlayerPlayListItem>& list);
+    // The share button's press answers the listener's result; any other button answers 0.
+    virtual int onButtonPressed(pf::VideoPlayer* player, const std::string& id);
+    // Only the last of the cue points reached together is told.
+    virtual void onCuePoints(pf::VideoPlayer* player, const std::vector<CuePoint>& cuePoints);
+
     static constexpr const char* kShareButton = "share";
 
 private:
+    // The platform player's names for the same events.
     void onVideoStart(pf::VideoPlayer*, const pf::VideoPlayerPlayListItem&) override {}
-    void onVideoStarted(pf::VideoPlayer* player, const pf::VideoPlayerPlayListItem& item) override;
-    void onCloseButtonPressed(pf::VideoPlayer* player) override;
+    void onVideoStarted(pf::VideoPlayer* player, const pf::VideoPlayerPlayListItem& item) override
+    {
+        onPlaybackStarted(player, item);
+    }
     void onVideoPaused(pf::VideoPlayer*, float) override {}
     void onVideoResumed(pf::VideoPlayer*, float) override {}
     void onVideoFinished(pf::VideoPlayer* player, const pf::VideoPlayerPlayListItem& item, int32_t reason,
-                         float position, float duration) override;
-    void onPlayListFinished(pf::VideoPlayer* player, const std::vector<pf::VideoPlayerPlayListItem>& list) override;
-    void onExtraButtonPressed(pf::VideoPlayer* player, const std::string& id) override;
-    void onCuePointsReached(pf::VideoPlayer* player, const std::vector<CuePoint>& cuePoints) override;
+                         float position, float duration) override
+    {
+        onItemFinished(player, item, reason, position, duration);
+    }
+    void onPlayListFinished(pf::VideoPlayer* player, const std::vector<pf::VideoPlayerPlayListItem>& list) override
+    {
+        onPlaylistFinished(player, list);
+    }
+    void onExtraButtonPressed(pf::VideoPlayer* player, const std::string& id) override { onButtonPressed(player, id); }
+    void onCuePointsReached(pf::VideoPlayer* player, const std::vector<CuePoint>& cuePoints) override
+    {
+        onCuePoints(player, cuePoints);
+    }
 
     lang::Ptr<pf::VideoPlayer> m_Player;
     std::string m_ImageFolder;

@@ -77,7 +77,7 @@ ChannelView::ChannelView(ChannelViewListener* listener, const AudioCallback& aud
       m_ViewParameter(viewParameter), m_ChannelId(channelId), m_GroupId(groupId), m_Serial(nextViewSerial())
 {
     for (const SoundEntry& entry : kSounds)
-        sound(0, entry.file, entry.name);
+        sound(bml::Channel::AudioAction::Load, entry.file, entry.name);
     m_EventLinks.push_back(lang::event::listen(closeEvent(), [this] { onCloseEvent(); }));
     m_EventLinks.push_back(lang::event::listen(frontUrlEvent(),
                                                [this](const std::string& url, ChannelView* view, uint64_t serial)
@@ -93,7 +93,7 @@ ChannelView::~ChannelView()
         // Nothing may leave a destructor.
         try
         {
-            sound(2, nullptr, entry.name);
+            sound(bml::Channel::AudioAction::Unload, nullptr, entry.name);
         }
         catch (...)
         {
@@ -107,15 +107,15 @@ void ChannelView::sound(int32_t action, const char* file, const char* name)
     const std::string path = file ? std::string(names::kSoundFolder) + file : std::string();
     if (m_SoundPlayer)
     {
-        if (action == 0)
+        if (action == bml::Channel::AudioAction::Load)
             m_SoundPlayer->load(path, name);
-        else if (action == 1)
+        else if (action == bml::Channel::AudioAction::Play)
             m_SoundPlayer->play(name);
         else
             m_SoundPlayer->unload(name);
     }
     else if (m_AudioCallback)
-        m_AudioCallback(action, path, name);
+        m_AudioCallback(bml::Channel::AudioAction{action}, path, name);
 }
 
 void ChannelView::loadChannelView(const std::string& lastOpenedTimestamp, const std::string& channelId,
@@ -229,7 +229,7 @@ void ChannelView::enterLoaded()
         m_Listener->onChannelViewLoaded(true);
     try
     {
-        sound(1, nullptr, names::kTransitionSound);
+        sound(bml::Channel::AudioAction::Play, nullptr, names::kTransitionSound);
     }
     catch (...)
     {
@@ -624,7 +624,7 @@ void ChannelView::handlePlaySound(const std::string& call)
         if (m_SoundPlayer)
             m_SoundPlayer->play(name);
         else if (m_AudioCallback)
-            m_AudioCallback(1, std::string(), name);
+            m_AudioCallback(bml::Channel::AudioAction{bml::Channel::AudioAction::Play}, std::string(), name);
     }
     catch (...)
     {

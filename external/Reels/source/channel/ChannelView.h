@@ -3,6 +3,7 @@
 // manager, one state machine from loading the front end through browsing to a pre-roll ad
 // and a playing video, the channel's sounds, and the reports to its owner. Main thread.
 
+#include "external/Reels/source/channel/Channel.h"
 #include "external/Reels/source/channel/ChannelAdsManager.h"
 #include "external/Reels/source/channel/ChannelTypes.h"
 #include "external/Reels/source/channel/ChannelVideoPlayer.h"
@@ -67,8 +68,8 @@ public:
     virtual void play(const std::string& name) = 0;
 };
 
-// 0 load (file, name), 1 play (name), 2 unload (name).
-using AudioCallback = std::function<void(int32_t action, const std::string& file, const std::string& name)>;
+// The game's audio hook: load (file, name), play (name), unload (name).
+using AudioCallback = bml::Channel::AudioActionCallback;
 
 class ChannelView : public lang::Object,
                     public ChannelAdsManagerListener,

@@ -16,6 +16,7 @@
 #include "external/Reels/source/channel/ChannelPromoView.h"
 #include "external/Reels/source/channel/ChannelSettings.h"
 #include "external/Reels/source/channel/ChannelStateFile.h"
+#include "external/Reels/source/channel/ChannelUtils.h"
 
 #include "Basalt/source/lang/Log.h"
 #include "Basalt/source/util/JSON.h"
@@ -382,6 +383,36 @@ TEST_F(ChannelStandInTest, AMissingWidthOrHeightTakesTheWholeScreen)
     }
 }
 
+// An opening hands the configured ad ratio to the watch state, and takes the sharing base of
+// its group from the configuration before an empty group becomes the default one: with a
+// gaming group configured, the empty group matches the third group and takes its address.
+TEST_F(ChannelStandInTest, AnOpeningAppliesTheAdRatioAndItsGroupsSharingBaseBeforeTheDefaultGroup)
+{
+    const std::string saved = channel::getSharingBase();
+    channelService->SetConfig({{"channel.gvc.groupId", "gaming"},
+                               {"channel.videoAdsRatio", "3"},
+                               {"channel.sharing_url", "https://share.example/main/"},
+                               {"channel.ruffle.sharing_url", "https://share.example/other/"}});
+    const std::pair<const char*, const char*> cases[] = {{"", "https://share.example/other/"},
+                                                         {"reelstv", "https://share.example/main/"}};
+    for (const auto& [group, base] : cases)
+    {
+        SCOPED_TRACE(group);
+        results.clear();
+        Make();
+        bml::Channel::Params params;
+        params.groupId = group;
+        EXPECT_EQ(std::vector<int>{0}, OpenShown(params));
+        EXPECT_EQ(base, channel::getSharingBase());
+        EXPECT_EQ(2, Core().getModel()->getVideosUntilAd()); // a fresh state starts at 1
+        EXPECT_TRUE(front->Sent("\"groupId\":\"reelstv\"")) << testing::PrintToString(front->Scripts());
+        ASSERT_TRUE(front->Close());
+        ASSERT_TRUE(Until([this] { return !Core().isChannelViewOpen(); }));
+        channelObject.reset();
+    }
+    channel::setSharingBase(saved);
+}
+
 // Every result goes to the callback of the latest opening, also the result of an earlier one.
 // Each new page gets the facade's view parameter as its client id: the one given at
 // construction until another is set.
@@ -412,7 +443,8 @@ TEST_F(ChannelStandInTest, ResultsGoToTheCallbackOfTheLatestOpening)
 }
 
 // Of the two trailing texts of openVideo only a non-empty back label reaches the page, as its
-// back button.
+// back button, which it gets again on every return to the foreground; each leaving and return
+// is told to the page.
 TEST_F(ChannelStandInTest, OnlyABackLabelGivesTheOpenedPageItsBackButton)
 {
     Make();
@@ -424,6 +456,14 @@ TEST_F(ChannelStandInTest, OnlyABackLabelGivesTheOpenedPageItsBackButton)
     ASSERT_TRUE(front->Ready());
     ASSERT_TRUE(Until([&] { return front->Sent(show); }));
     EXPECT_FALSE(front->Sent(back));
+    // Leaving and coming back tells the page each time, and gives it no back button.
+    const std::string away = "Talmor.Front.Channel.API.onActivated(false)";
+    const std::string returned = "Talmor.Front.Channel.API.onActivated(true)";
+    Core().activate(false);
+    Core().activate(true);
+    ASSERT_TRUE(Until([&] { return front->Sent(returned); }));
+    EXPECT_EQ(1u, front->Count(away));
+    EXPECT_FALSE(front->Sent(back));
     ASSERT_TRUE(front->Close());
     ASSERT_TRUE(Until([this] { return !channelObject->isChannelViewOpen(); }));
 
@@ -432,6 +472,11 @@ TEST_F(ChannelStandInTest, OnlyABackLabelGivesTheOpenedPageItsBackButton)
     ASSERT_TRUE(front->Ready());
     ASSERT_TRUE(Until([&] { return front->Sent(show); }));
     EXPECT_EQ(1u, front->Count(back));
+    // A page opened from a link gets its back button again on each return.
+    Core().activate(false);
+    Core().activate(true);
+    ASSERT_TRUE(Until([&] { return front->Count(back) == 2u; }));
+    EXPECT_TRUE(front->Sent(returned));
 }
 
 TEST_F(ChannelStandInTest, AnUnreachableConfigurationIsLoggedAndFetchedAgainOnTheNextOpening)
@@ -475,8 +520,9 @@ TEST_F(ChannelStandInTest, ALoadInTheBackgroundIsShownOnReturnAndOnlyALoadCanBeC
 {
     Make();
     Events events;
-    channelObject->openChannelView(bml::Channel::Params(),
-                                   [this](const bml::Channel::LoadResult& r) { results.push_back(r.code); });
+    bml::Channel::Params params;
+    params.channelId = "c1";
+    channelObject->openChannelView(params, [this](const bml::Channel::LoadResult& r) { results.push_back(r.code); });
     ASSERT_TRUE(Until([this] { return front->Loaded(); }));
     Core().activate(false);
     ASSERT_TRUE(front->Ready());
@@ -486,7 +532,15 @@ TEST_F(ChannelStandInTest, ALoadInTheBackgroundIsShownOnReturnAndOnlyALoadCanBeC
     Core().activate(true);
     ASSERT_TRUE(Until([this] { return !results.empty(); }));
     EXPECT_EQ(std::vector<int>{0}, results);
-    EXPECT_EQ(1u, events.Count("Reel_channel_loading_time"));
+    ASSERT_EQ(1u, events.Count("Reel_channel_loading_time"));
+    // The channel id was forgotten when the application left.
+    for (const lang::analytics::Record& record : events.records)
+    {
+        if (record.name == "Reel_channel_loading_time")
+        {
+            EXPECT_EQ("", record.parameters.at("channel_id"));
+        }
+    }
     EXPECT_FALSE(channelObject->closeChannelView()) << "a shown view is closed by the user";
     EXPECT_TRUE(channelObject->isChannelViewOpen());
     ASSERT_TRUE(front->Close());

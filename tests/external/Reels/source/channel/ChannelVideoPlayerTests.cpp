@@ -33,10 +33,11 @@ public:
     int onPlayerShareClicked() override
     {
         events.push_back("share");
-        return 1;
+        return shareResult;
     }
     void onPlayerCuePoint(const pf::VideoPlayerListener::CuePoint& cue) override { events.push_back("cue " + cue.name); }
     std::vector<std::string> events;
+    int shareResult = 1;
 };
 
 // Every view of that kind under the root, depth first.
@@ -176,6 +177,29 @@ TEST_F(ChannelVideoPlayerTest, NoListenerDropsEverything)
     Press(*Button("share_vid_player.png"));
     // Played to its end, the list finished and the player closed, all to nobody.
     ASSERT_TRUE(RunUntil([&] { return media->players.empty(); }));
+}
+
+// The channel's own names of the platform events: each reaches its listener operation, the
+// share press answers the listener's result and every other press 0, and a reached list
+// tells only its last cue point.
+TEST_F(ChannelVideoPlayerTest, TheChannelsEventOperationsTranslateForTheListener)
+{
+    PlayerRecorder recorder;
+    recorder.shareResult = 7;
+    lang::Ptr<channel::ChannelVideoPlayer> player(new channel::ChannelVideoPlayer("reelsdata/images", &recorder, false));
+    const pf::VideoPlayerPlayListItem item{};
+    EXPECT_EQ(7, player->onButtonPressed(nullptr, "share"));
+    EXPECT_EQ(0, player->onButtonPressed(nullptr, "like"));
+    player->onPlaybackStarted(nullptr, item);
+    player->onItemFinished(nullptr, item, 4, 1.5f, 9.0f);
+    player->onPlaylistFinished(nullptr, {item});
+    player->onCuePoints(nullptr, {});
+    player->onCuePoints(nullptr, {{"Q25", "quartile", 1.0f}, {"Q50", "quartile", 2.0f}});
+    player->onCloseButtonPressed(nullptr);
+    EXPECT_EQ((std::vector<std::string>{"share", "started", "finished 4", "list", "cue Q50", "close"}), recorder.events);
+
+    lang::Ptr<channel::ChannelVideoPlayer> silent(new channel::ChannelVideoPlayer("reelsdata/images", nullptr, false));
+    EXPECT_EQ(0, silent->onButtonPressed(nullptr, "share"));
 }
 
 } // namespace

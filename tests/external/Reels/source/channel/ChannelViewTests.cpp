@@ -276,8 +276,8 @@ protected:
         model = new channel::ChannelModel("");
         logger = new channel::ChannelAnalyticsLogger();
         requests = new channel::ChannelRequests(config.get(), RefusingIdentity::Shared());
-        view = new TestView(&owner, [this](int32_t action, const std::string& file, const std::string& name) {
-            sounds.push_back(std::to_string(action) + " " + file + " " + name);
+        view = new TestView(&owner, [this](const bml::Channel::AudioAction& action, const std::string& file, const std::string& name) {
+            sounds.push_back(std::to_string(action.code) + " " + file + " " + name);
         }, nullptr, config.get(), model.get(), requests.get(), logger.get(), nullptr, false, "client-7", "", "g1");
     }
     void TearDown() override
@@ -399,8 +399,8 @@ TEST_F(ChannelViewTest, AFailedSoundLoadReachesTheMakerFailedPlaysAndUnloadsDoNo
     sounds.clear();
     {
         lang::Ptr<TestView> quiet(new TestView(
-            &other, [this](int32_t action, const std::string&, const std::string& name)
-            { sounds.push_back(std::to_string(action) + " " + name); },
+            &other, [this](const bml::Channel::AudioAction& action, const std::string&, const std::string& name)
+            { sounds.push_back(std::to_string(action.code) + " " + name); },
             &noisy, config.get(), model.get(), requests.get(), logger.get(), nullptr, false, "client-7", "", "g1"));
         quiet->loadChannelView("1400000000", "", "g1", false);
         quiet->onJavaScriptCall("Talmor.Platform.Channel.ready()");
@@ -430,9 +430,9 @@ TEST_F(ChannelViewTest, AFailedSoundLoadReachesTheMakerFailedPlaysAndUnloadsDoNo
     std::vector<std::string> played;
     lang::Ptr<TestView> called(new TestView(
         &third,
-        [&played](int32_t action, const std::string&, const std::string& name)
+        [&played](const bml::Channel::AudioAction& action, const std::string&, const std::string& name)
         {
-            if (action == 1)
+            if (action.code == bml::Channel::AudioAction::Play)
             {
                 played.push_back(name);
                 throw 7;
