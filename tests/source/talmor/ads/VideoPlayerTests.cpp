@@ -88,6 +88,11 @@ protected:
                              std::to_string(static_cast<int>(percent)));
         };
         delegate.endCardReady = [this](bool loaded) { events.push_back(loaded ? "endcard:ready" : "endcard:failed"); };
+        delegate.customControlClicked = [this](const std::string& control, float percent)
+        { events.push_back("control:" + control + ":" + std::to_string(static_cast<int>(percent))); };
+        delegate.endCardClick = [this](const std::string& url) { events.push_back("click:" + url); };
+        delegate.endCardTrackEvent = [this](const std::string& type, const std::string& id)
+        { events.push_back("track:" + type + ":" + id); };
         player->setDelegate(delegate);
     }
     void TearDown() override
@@ -287,6 +292,27 @@ TEST_F(VideoPlayerTest, SkippingAndFailingEndTheShowing)
     lang::event::process(1.0f);
     lang::event::process(1.5f);
     EXPECT_EQ(events, Events({"endcard:ready", "Impression", "start", "Error", "ended:ok:100"}));
+}
+
+// The link button reports the share watched and playback goes on; the end card's links
+// arrive decoded and its track requests as they came.
+TEST_F(VideoPlayerTest, TheLinkAndTheEndCardsReportsReachTheDelegate)
+{
+    AVFoundation::ScriptedMediaPlayer& media = Start();
+    for (int second : {20, 30})
+        At(media, second);
+    Overlay().linkTapped();
+    EXPECT_EQ(events, Events({"Impression", "start", "firstQuartile", "midpoint", "control:link:50"}));
+    EXPECT_EQ(media.rate, 1.0f) << "still playing";
+
+    events.clear();
+    player->loadEndCard("https://media.example/endcard", "talmor");
+    Spin();
+    ASSERT_FALSE(engine->pages.empty());
+    ScriptedWebPage& page = *engine->pages.back();
+    EXPECT_FALSE(page.ClickLink("https://shop.example/a%20b"));
+    EXPECT_FALSE(page.CallNativeFunction("track?type=click&id=x y"));
+    EXPECT_EQ(events, Events({"endcard:ready", "click:https://shop.example/a b", "track:click:x y"}));
 }
 
 TEST_F(VideoPlayerTest, LoadingFailuresAndTheTimeOut)

@@ -169,7 +169,13 @@ TEST_F(SocialTest, FacadeAnswersUnknownServicesAtOnceAndPassesServiceAnswersOnAs
     social.share({}, static_cast<bml::Social::Service>(9),
                  [&](const bml::Social::SharingResponse& r)
                  { heard.push_back("share " + std::to_string(r.result) + " " + std::to_string(r.service)); });
-    EXPECT_EQ(heard, (std::vector<std::string>{"out ", "share 2 3 -32767 []", "share 2 0"}));
+    social.getFriends({}, bml::Social::Twitter,
+                      [&](const bml::Social::GetFriendsResponse& r)
+                      {
+                          heard.push_back("friends " + std::to_string(r.result) + " " + std::to_string(r.service) +
+                                          " " + std::to_string(r.friends.size()));
+                      });
+    EXPECT_EQ(heard, (std::vector<std::string>{"out ", "share 2 3 -32767 []", "share 2 0", "friends 2 3 0"}));
     EXPECT_TRUE(log.contains("Service: 'Twitter' appears to be invalid or unavailable"));
 
     social.configure({bml::Social::Facebook});
@@ -279,6 +285,8 @@ TEST(SocialValues, NamesTextsAndQueries)
     EXPECT_EQ(bml::Social::stringToService(""), bml::Social::None);
     EXPECT_EQ(bml::Social::stringToService("Platform"), bml::Social::Platform);
     EXPECT_EQ(bml::Social::serviceToString(7), "");
+    EXPECT_EQ(bml::Social::serviceToString(bml::Social::None), "");
+    EXPECT_EQ(bml::Social::serviceToString(bml::Social::KakaoTalk), "KakaoTalk");
 
     bml::Social::User user;
     user.userId = "1";

@@ -360,6 +360,43 @@ TEST_F(Microblog, FailedLoginsAndRequestsItCannotServe)
     EXPECT_TRUE(log.contains("Unknown request type: SocialAppRequest"));
 }
 
+// The profile's name is the preferred account's, else the answer's screen name; a friends
+// request without a handler sends nothing.
+TEST_F(Microblog, TheProfileNamesThePreferredAccountAndFriendsWithoutAHandlerSendNothing)
+{
+    using Values = std::map<std::string, std::string>;
+    struct Case
+    {
+        Values values;
+        std::optional<std::string> preferred;
+        std::optional<std::string> token, userId, userName;
+    };
+    const Values full{{"oauth_token", "t"}, {"user_id", "5"}, {"screen_name", "sn"}};
+    const Case cases[] = {
+        {full, std::string("@p"), "t", "5", "@p"},
+        {full, std::nullopt, "t", "5", "sn"},
+        {Values{{"screen_name", "sn"}}, std::nullopt, std::nullopt, std::nullopt, "sn"},
+        {Values{}, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases)
+    {
+        const auto profile = bml::TwitterService::createUserProfile(c.values, c.preferred);
+        EXPECT_EQ(profile->accessToken, c.token) << c.values.size();
+        EXPECT_EQ(profile->userId, c.userId) << c.values.size();
+        EXPECT_EQ(profile->userName, c.userName) << c.values.size();
+    }
+
+    ASSERT_TRUE(login());
+    auto* twitter = static_cast<bml::TwitterService*>(
+        bml::SocialServiceManager::sharedInstance().socialServiceForName("Twitter"));
+    twitter->startRequest(std::make_shared<bml::SocialGetFriendsRequest>(), {});
+    std::optional<bml::SocialServiceResponse> answered;
+    twitter->startRequest(std::make_shared<bml::SocialGetFriendsRequest>(),
+                          [&](const bml::SocialServiceResponse& r) { answered = r; });
+    ASSERT_TRUE(pumpUntil([&] { return answered.has_value(); }));
+    EXPECT_EQ(service->Count(bml::TwitterService::kFriendsPath), 1u) << "only the request with a handler";
+}
+
 // Of two system accounts with the preferred description, the first is the one that posts; a
 // page of fewer than 5000 friend ids has no next page, whatever its next cursor.
 TEST_F(Microblog, TheFirstMatchingAccountPostsAndShortPagesEndTheList)
