@@ -32,6 +32,7 @@ public:
 
     // Prepare the framework's folders (the first call decides them; later ones only log).
     static void initialize(const std::string& publisherName, const std::string& productName);
+    static void initialize() { initialize(std::string(), std::string()); }
     static void initialize(const std::string& absolutePath);
     static void initializeWithPath(const std::string& absolutePath = std::string()) { initialize(absolutePath); }
 

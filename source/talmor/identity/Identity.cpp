@@ -117,10 +117,10 @@ void IdentityImpl::login(int method, const SuccessCallback& success, const Failu
                                      });
         return;
     }
-    runDetached([self, success] { self->loginRequest(success); });
+    runDetached([self, method, success, failure] { self->loginRequest(method, success, failure); });
 }
 
-void IdentityImpl::loginRequest(const SuccessCallback& success)
+void IdentityImpl::loginRequest(int /*method*/, const SuccessCallback& success, const FailureCallback& /*failure*/)
 {
     try
     {

@@ -71,7 +71,9 @@ public:
     void post(const std::function<void()>& call);
 
 private:
-    void loginRequest(const SuccessCallback& success);
+    // The session login on a worker; the method is not looked at, failures go through
+    // callOnFailure to the login's failure callback.
+    void loginRequest(int method, const SuccessCallback& success, const FailureCallback& failure);
     // Worker-thread halves of the account operations above.
     void getUserProfilesRequest(const std::vector<std::string>& accountIds,
                                 const std::function<void(const std::vector<User>&)>& success,

@@ -50,6 +50,7 @@ TEST(CloudObject, FirstInitializeSetsTheRootsAndEveryCallLogs)
     SetDocumentsPathOverride("/other/docs");
     SetCachesPathOverride("/other/caches/");
     bml::Cloud::initialize("/abs/path");
+    bml::Cloud::initialize();
     EXPECT_EQ(io::getAppDataPath(), "/srv/docs");
     EXPECT_EQ(io::getCachePath(), "/srv/caches/");
     lang::log::removeListener(&records);
@@ -62,9 +63,10 @@ TEST(CloudObject, FirstInitializeSetsTheRootsAndEveryCallLogs)
             EXPECT_EQ(record.tag, "");
             EXPECT_EQ(record.level, lang::log::LEVEL_INFO);
         }
-    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "initDefaultPaths - publisherName :Maker, productName :Game, absolutePath :");
     EXPECT_EQ(lines[1], "initDefaultPaths - publisherName :, productName :, absolutePath :/abs/path");
+    EXPECT_EQ(lines[2], "initDefaultPaths - publisherName :, productName :, absolutePath :");
     EXPECT_EQ(bml::getDefaultDistributionChannel(), "Apple");
 }
 

@@ -67,6 +67,31 @@ TEST_F(IdentityLogin, StoredRefreshTokenSignsTheAccountInOnce)
     EXPECT_EQ(identity->getAccountType(), 2);
 }
 
+// The eight parameters reach the device identity in their order: the session login sends them
+// (signed with the secret) and the identity answers with the server and the channel; an empty
+// channel is the platform's.
+TEST_F(IdentityLogin, TheParametersReachTheDeviceIdentityInTheirOrder)
+{
+    identity.reset();
+    auto given = std::make_unique<bml::Identity>(bml::Identity::Params{
+        service->BaseAddress(), kClientId, "4.5.6", kSecret, "fr_FR", "Store", "hd", "build-7"});
+    EXPECT_EQ(given->getServerUrl(), service->BaseAddress());
+    EXPECT_EQ(given->getDistributionChannel(), "Store");
+    given->login(0, Success(), Failure());
+    ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+    EXPECT_EQ(outcomes, std::vector<std::string>{"ok"}) << "signed with the secret";
+    const auto bodies = service->Bodies(kSessionPath);
+    ASSERT_EQ(bodies.size(), 1u);
+    const std::pair<const char*, const char*> sent[] = {
+        {"clientId", kClientId}, {"clientVersion", "4.5.6"}, {"locale", "fr_FR"},
+        {"distributionChannel", "Store"}, {"definition", "hd"}, {"buildId", "build-7"},
+    };
+    for (const auto& [name, value] : sent)
+        EXPECT_EQ(bodies[0].count(name) != 0 ? bodies[0].at(name) : "(none)", value) << name;
+    given.reset();
+    EXPECT_EQ(MakeIdentity()->getDistributionChannel(), "Apple");
+}
+
 TEST_F(IdentityLogin, RefusedTokenIsClearedAndTheLoginRepeatedWithoutOne)
 {
     bml::SecretStore::set(bml::registrykeys::kRefreshToken, "stale-token");

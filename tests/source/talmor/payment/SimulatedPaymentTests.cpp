@@ -44,6 +44,10 @@ protected:
         alerts->SetResponder([this](const UIKit::AlertView& alert) {
             // Index 0 is "Ok", 1 "Cancel".
             answered.push_back(alert.GetMessage());
+            std::string frame = alert.GetTitle() + ":";
+            for (const std::string& button : alert.GetButtonTitles())
+                frame += " " + button;
+            frames.push_back(frame);
             return answerOk ? 0 : 1;
         });
     }
@@ -100,6 +104,8 @@ protected:
     std::string savedDataPath;
     std::shared_ptr<UIKit::HeadlessAlertPresenter> alerts = std::make_shared<UIKit::HeadlessAlertPresenter>();
     std::vector<std::string> answered;
+    // Title and buttons of each alert answered.
+    std::vector<std::string> frames;
     bool answerOk = true;
     std::unique_ptr<bml::Payment> payment;
     std::vector<std::string> events;
@@ -151,6 +157,7 @@ TEST_F(SimulatedPaymentTest, AConfirmedPurchaseRunsTheWholeRoad)
     EXPECT_EQ(transactionId.size(), 36u);
     ASSERT_TRUE(PumpUntil([this] { return events.size() >= 2; }));
     EXPECT_EQ(answered, (std::vector<std::string>{"Confirm purchase of sword"}));
+    EXPECT_EQ(frames, (std::vector<std::string>{"Payment Simulator: Ok Cancel"}));
     EXPECT_EQ(events, (std::vector<std::string>{"status PURCHASE_SUCCEEDED", "ok sword " + transactionId}));
     EXPECT_TRUE(PumpUntil([] {
         const util::JSON record = RecordedTransactions();
@@ -232,6 +239,7 @@ TEST_F(SimulatedPaymentTest, RestoresFollowTheUsersAnswer)
     EXPECT_EQ(events, (std::vector<std::string>{"restored Simulator",
                                                 "restore-error -15 Failed to restore purchases from provider."}));
     EXPECT_EQ(answered, (std::vector<std::string>{"Restore non-consumable items", "Restore non-consumable items"}));
+    EXPECT_EQ(frames, std::vector<std::string>(2, "Payment Simulator: Ok Cancel"));
 
     // Those restores named no status callback: the one initialize set is gone.
     events.clear();
