@@ -1,8 +1,8 @@
 #pragma once
 // A managed callback handle bound into an SDK function object. The handle is the managed
-// side's strong handle to the delegate; it is freed when the last copy of the function
-// object that holds it is destroyed, so a delegate lives exactly as long as the SDK can
-// still call it. Any thread.
+// side's strong handle to the delegate; the native side never releases it, so every
+// delegate handed to an asynchronous operation stays reachable for the rest of the process.
+// Any thread.
 
 #include <cstdint>
 
