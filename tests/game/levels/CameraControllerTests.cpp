@@ -1020,4 +1020,41 @@ TEST_F(CameraTest, PinchWheelAndKeypadSwitchBetweenBuildingAndTheOverview)
     RunGameFrame(0.05);
     EXPECT_GT(last, start + 1.0F);
 }
+
+// While the build interface holds a part, neither the closing pinch nor the wheel leaves
+// building; once the part is dropped the same gestures open the overview.
+TEST_F(CameraTest, AHeldPartKeepsPinchAndWheelFromLeavingBuilding)
+{
+    m_Level = MakeBuiltLevel(LevelBounds::New(-30.0F, 20.0F, 120.0F, 40.0F), Vector3(2.0F, 4.0F, 0.0F));
+    ASSERT_EQ(1, m_Level->get_GameState());
+    BuildModeUi* ui = m_Level->get_BuildUi();
+    ASSERT_NE(nullptr, ui);
+    for (const bool pinch : {true, false})
+    {
+        SCOPED_TRACE(pinch ? "pinch" : "wheel");
+        const auto gesture = [this, pinch]
+        {
+            if (pinch)
+            {
+                Pinch(200.0F, -30.0F, 4);
+                return;
+            }
+            InjectGameWheel(-1.0F);
+            RunGameFrame(0.05);
+        };
+        FieldOf<int32_t>(ui, "heldIndex") = 0;
+        ASSERT_TRUE(ui->IsHoldingPart());
+        gesture();
+        EXPECT_EQ(1, m_Level->get_GameState()) << "a part is held";
+        FieldOf<int32_t>(ui, "heldIndex") = -1;
+        for (int i = 0; i < 10; ++i)
+            RunGameFrame(0.05);
+        gesture();
+        EXPECT_EQ(4, m_Level->get_GameState()) << "nothing held";
+        SettleOverview();
+        m_Level->SetGameState(1);
+        for (int i = 0; i < 20; ++i)
+            RunGameFrame(0.05);
+    }
+}
 } // namespace CameraControllerTests
