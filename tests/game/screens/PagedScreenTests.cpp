@@ -14,6 +14,7 @@
 #include "game/screens/PagedItemScreen.h"
 #include "game/screens/TwoStateToggle.h"
 #include "managed/engine/Application.h"
+#include "managed/engine/Collider.h"
 #include "managed/engine/InternalCall.h"
 #include "platform/runtime/ManagedException.h"
 #include "tests/game/FieldOf.h"
@@ -344,6 +345,17 @@ TEST_F(PagedScreenTest, InTheEditorTheArrowsPointOnlyTowardsAnotherPageOnceSettl
     Settle();
     EXPECT_EQ(2, screen->page);
     EXPECT_TRUE(prev->get_activeSelf()) << "settled again";
+
+    // A press on an arrow's widget starts no drag.
+    prev->AddComponent<BoxCollider>()->set_size(Vector3(2.0F, 2.0F, 1.0F));
+    prev->set_layer(LayerMask::NameToLayer(Str(GameTags::kInterfaceLayer)));
+    prev->get_transform()->set_position(Vector3(-5.0F, 5.0F, 0.0F));
+    const Vector3 at = m_Camera->WorldToScreenPoint(prev->get_transform()->get_position());
+    InjectGameTouch(0, 1, at.x, 768.0F - at.y);
+    RunGameFrame(0.02);
+    EXPECT_FALSE(screen->dragging) << "pressed on the arrow";
+    InjectGameTouch(3, 1, at.x, 768.0F - at.y);
+    RunGameFrame(0.02);
 }
 
 // The saved page is the game flow's current level's: inside a level that is the level's
