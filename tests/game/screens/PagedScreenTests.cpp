@@ -298,7 +298,8 @@ TEST_F(PagedScreenTest, IndicatorsHiddenByAOneRowLayoutComeBackWithThePages)
 }
 
 // The arrows as the editor shows them: hidden while the strip moves or a touch drags it,
-// and once settled shown only towards another page; on a device the layout hides both.
+// and once settled shown only towards another page; on a device the layout hides both. A
+// press on an arrow starts no drag.
 TEST_F(PagedScreenTest, InTheEditorTheArrowsPointOnlyTowardsAnotherPageOnceSettled)
 {
     using EditorCell = ZozezEngine::detail::InternalCallCell<"ZozezEngine.Application::get_isEditor()">;
