@@ -12,6 +12,7 @@
 #include "game/core/GameTags.h"
 #include "game/core/GameData.h"
 #include "game/core/LevelCodes.h"
+#include "game/hud/InputLock.h"
 #include "game/hud/SharedEvents.h"
 #include "game/hud/SoundManager.h"
 #include "game/levels/CameraController.h"
@@ -1019,5 +1020,86 @@ TEST_F(CameraTest, PinchWheelAndKeypadSwitchBetweenBuildingAndTheOverview)
     InjectGameKey("[-]", false);
     RunGameFrame(0.05);
     EXPECT_GT(last, start + 1.0F);
+}
+
+// While the build interface holds a part, neither the closing pinch nor the wheel leaves
+// building; once the part is dropped the same gestures open the overview.
+TEST_F(CameraTest, AHeldPartKeepsPinchAndWheelFromLeavingBuilding)
+{
+    m_Level = MakeBuiltLevel(LevelBounds::New(-30.0F, 20.0F, 120.0F, 40.0F), Vector3(2.0F, 4.0F, 0.0F));
+    ASSERT_EQ(1, m_Level->get_GameState());
+    BuildModeUi* ui = m_Level->get_BuildUi();
+    ASSERT_NE(nullptr, ui);
+    for (const bool pinch : {true, false})
+    {
+        SCOPED_TRACE(pinch ? "pinch" : "wheel");
+        const auto gesture = [this, pinch]
+        {
+            if (pinch)
+            {
+                Pinch(200.0F, -30.0F, 4);
+                return;
+            }
+            InjectGameWheel(-1.0F);
+            RunGameFrame(0.05);
+        };
+        FieldOf<int32_t>(ui, "heldIndex") = 0;
+        ASSERT_TRUE(ui->IsHoldingPart());
+        gesture();
+        EXPECT_EQ(1, m_Level->get_GameState()) << "a part is held";
+        FieldOf<int32_t>(ui, "heldIndex") = -1;
+        for (int i = 0; i < 10; ++i)
+            RunGameFrame(0.05);
+        gesture();
+        EXPECT_EQ(4, m_Level->get_GameState()) << "nothing held";
+        SettleOverview();
+        m_Level->SetGameState(1);
+        for (int i = 0; i < 20; ++i)
+            RunGameFrame(0.05);
+    }
+}
+
+// Two fingers closing in the overview widen the view, unless one of them went down on an
+// interface widget: that pinch zooms nothing.
+TEST_F(CameraTest, APinchWithAFingerBegunOnAWidgetDoesNotZoom)
+{
+    m_Level = MakeBuiltLevel(LevelBounds::New(-30.0F, 20.0F, 120.0F, 40.0F), Vector3(2.0F, 4.0F, 0.0F));
+    m_Level->SetGameState(4);
+    RunGameFrame();
+    SettleOverview();
+    for (const bool onWidget : {false, true})
+    {
+        SCOPED_TRACE(onWidget ? "one finger began on a widget" : "both off the widgets");
+        // Apart from the last release by more than a double tap's 0.4 s.
+        CameraOf(m_Camera)->set_orthographicSize(9.0F);
+        for (int i = 0; i < 10; ++i)
+            RunGameFrame(0.05);
+        const float before = SizeOf(m_Camera);
+        InjectGameTouch(0, 1, 300.0F, 384.0F);
+        InjectGameTouch(0, 2, 700.0F, 384.0F);
+        RunGameFrame(0.05);
+        const int32_t finger = ZozezEngine::Input::GetTouch(1).get_fingerId();
+        if (onWidget)
+            (*InputLock::beganOnWidget)[finger] = true;
+        for (int i = 1; i <= 3; ++i)
+        {
+            InjectGameTouch(1, 1, 300.0F + 20.0F * float(i), 384.0F);
+            InjectGameTouch(1, 2, 700.0F - 20.0F * float(i), 384.0F);
+            RunGameFrame(0.05);
+        }
+        if (onWidget)
+        {
+            EXPECT_NEAR(before, SizeOf(m_Camera), 1e-4F);
+        }
+        else
+        {
+            EXPECT_GT(SizeOf(m_Camera), before + 1.0F);
+        }
+        InjectGameTouch(3, 1, 360.0F, 384.0F);
+        InjectGameTouch(3, 2, 640.0F, 384.0F);
+        RunGameFrame(0.05);
+        (*InputLock::beganOnWidget)[finger] = false;
+        EXPECT_EQ(4, m_Level->get_GameState());
+    }
 }
 } // namespace CameraControllerTests

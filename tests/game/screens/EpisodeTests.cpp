@@ -1060,6 +1060,15 @@ TEST_F(EpisodeTest, TheSpecialEpisodeButtonOpensWithoutFlagDOrWithItsFlagAndOnAn
     EXPECT_EQ(screen, always->screen) << "the grandparent's screen";
     EXPECT_EQ(EpisodeButton::kStartMethod, bound(always));
     EXPECT_EQ(screen->get_gameObject(), always->GetComponent<WidgetState>()->action->get_Target());
+    const auto arguments = [](SpecialEpisodeButton* button)
+    {
+        System::ObjectArray* built = button->GetComponent<WidgetState>()->action->BuildArguments();
+        std::vector<std::string> texts;
+        for (int32_t i = 0; built != nullptr && i < built->Length(); ++i)
+            texts.push_back(Utf8(static_cast<System::String*>((*built)[i])));
+        return texts;
+    };
+    EXPECT_EQ(std::vector<std::string>{"Meadow"}, arguments(always)) << "the episode is started by its name";
     EXPECT_FALSE(locked(always));
     EXPECT_EQ(row->get_transform(), always->liftedChild->get_parent());
 

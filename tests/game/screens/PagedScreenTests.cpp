@@ -14,6 +14,8 @@
 #include "game/screens/PagedItemScreen.h"
 #include "game/screens/TwoStateToggle.h"
 #include "managed/engine/Application.h"
+#include "managed/engine/Collider.h"
+#include "managed/engine/InternalCall.h"
 #include "platform/runtime/ManagedException.h"
 #include "tests/game/FieldOf.h"
 #include "tests/game/screens/ScreenSize.h"
@@ -293,6 +295,68 @@ TEST_F(PagedScreenTest, IndicatorsHiddenByAOneRowLayoutComeBackWithThePages)
     EXPECT_TRUE(screen->indicators->get_Item(0)->first->get_activeSelf()) << "page 0 lit";
     EXPECT_TRUE(screen->indicators->get_Item(1)->second->get_activeSelf());
     EXPECT_EQ(holder->get_transform(), screen->indicators->get_Item(0)->get_transform()->get_parent());
+}
+
+// The arrows as the editor shows them: hidden while the strip moves or a touch drags it,
+// and once settled shown only towards another page; on a device the layout hides both. A
+// press on an arrow starts no drag.
+TEST_F(PagedScreenTest, InTheEditorTheArrowsPointOnlyTowardsAnotherPageOnceSettled)
+{
+    using EditorCell = ZozezEngine::detail::InternalCallCell<"ZozezEngine.Application::get_isEditor()">;
+    struct InEditor
+    {
+        static bool Yes() { return true; }
+        InEditor() : saved(EditorCell::s_Function.load()) { EditorCell::s_Function.store(reinterpret_cast<void*>(&Yes)); }
+        ~InEditor() { EditorCell::s_Function.store(saved); }
+        void* saved;
+    };
+    PagedItemScreen* screen = Open(12);
+    ASSERT_EQ(3, screen->pageCount);
+    GameObject* prev = screen->prevArrow = Make("prev arrow");
+    GameObject* next = screen->nextArrow = Make("next arrow");
+    screen->Layout();
+    EXPECT_FALSE(prev->get_activeSelf()) << "on a device";
+    EXPECT_FALSE(next->get_activeSelf()) << "on a device";
+
+    const InEditor editor;
+    Settle();
+    EXPECT_FALSE(prev->get_activeSelf()) << "page 0";
+    EXPECT_TRUE(next->get_activeSelf()) << "page 0";
+    SharedEvents::RaiseFirst(275);
+    RunGameFrame(0.02);
+    EXPECT_EQ(1, screen->page);
+    EXPECT_FALSE(next->get_activeSelf()) << "moving";
+    Settle();
+    EXPECT_TRUE(prev->get_activeSelf()) << "the middle page";
+    EXPECT_TRUE(next->get_activeSelf()) << "the middle page";
+    SharedEvents::RaiseFirst(275);
+    Settle();
+    EXPECT_TRUE(prev->get_activeSelf()) << "the last page";
+    EXPECT_FALSE(next->get_activeSelf()) << "the last page";
+
+    // 20 pixels are half a unit: past the 0.2 that hides the arrows, short of a page turn.
+    InjectGameTouch(0, 1, 600.0F, 384.0F);
+    RunGameFrame(0.02);
+    InjectGameTouch(1, 1, 620.0F, 384.0F);
+    RunGameFrame(0.02);
+    ASSERT_TRUE(screen->dragging);
+    EXPECT_FALSE(prev->get_activeSelf()) << "dragged";
+    InjectGameTouch(3, 1, 620.0F, 384.0F);
+    RunGameFrame(0.02);
+    Settle();
+    EXPECT_EQ(2, screen->page);
+    EXPECT_TRUE(prev->get_activeSelf()) << "settled again";
+
+    // A press on an arrow's widget starts no drag.
+    prev->AddComponent<BoxCollider>()->set_size(Vector3(2.0F, 2.0F, 1.0F));
+    prev->set_layer(LayerMask::NameToLayer(Str(GameTags::kInterfaceLayer)));
+    prev->get_transform()->set_position(Vector3(-5.0F, 5.0F, 0.0F));
+    const Vector3 at = m_Camera->WorldToScreenPoint(prev->get_transform()->get_position());
+    InjectGameTouch(0, 1, at.x, 768.0F - at.y);
+    RunGameFrame(0.02);
+    EXPECT_FALSE(screen->dragging) << "pressed on the arrow";
+    InjectGameTouch(3, 1, at.x, 768.0F - at.y);
+    RunGameFrame(0.02);
 }
 
 // The saved page is the game flow's current level's: inside a level that is the level's

@@ -177,6 +177,33 @@ TEST_F(NewsCloudTest, ThePlacementsDocumentShowsThePanelAndATapReportsTheClickAn
     RunUntil([] { return false; }, 1);
     EXPECT_EQ(ads.Calls("track/image").size(), 1U) << "the panel's impression is reported once";
 }
+
+// An item whose app is installed with its variant opens the app, and its click reaches the
+// ads service under the app's scheme, not the store click identifier.
+TEST_F(NewsCloudTest, ATapOnAnInstalledAppReportsTheClickUnderItsScheme)
+{
+    AdsTestService& ads = *m_Ads;
+    ServeNewsPlacement(ads, "n2", 1);
+    m_Opener->schemes.insert("zozezpuzzle");
+    m_Opener->schemes.insert("zozezpuzzle-v2");
+
+    Make("cloud services")->AddComponent<CloudServices>();
+    PersistentScreen* screen = Make("persistent")->AddComponent<PersistentScreen>();
+    ASSERT_TRUE(RunUntil([screen] { return ZozezEngine::IsAlive(screen->panel); }));
+    NewsPanel* panel = screen->panel;
+    DrawnPanels().push_back(panel);
+    screen->ForwardState(1);
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed || panel->get_HasFailed(); }));
+    ASSERT_FALSE(panel->get_HasFailed());
+    ASSERT_EQ(2, panel->items->Get(0)->installState);
+    Tap(panel, -10.0F, 50.0F);
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kOpen; }));
+    Tap(panel, 60.0F, 26.0F);
+    EXPECT_EQ(m_Opener->opened, (std::vector<std::string>{"zozezpuzzle://open"}));
+    ASSERT_TRUE(RunUntil([&ads] { return !ads.Calls("track/link").empty(); }));
+    EXPECT_EQ(ads.Calls("track/link")[0].Field("linkId"), "zozezpuzzle");
+    screen->ForwardState(0);
+}
 } // namespace
 
 namespace
