@@ -93,8 +93,8 @@ void LevelTimeDisplay::OnDestroy()
 
 void LevelTimeDisplay::Start()
 {
-    LevelObjectiveSet* set = LevelObjectiveSet::Of(get_LevelManager());
-    timeGoal = set != nullptr ? set->timeGoal : nullptr;
+    LevelManager* level = get_LevelManager();
+    timeGoal = ZozezEngine::IsAlive(level) ? Managed::As<LevelTimeGoal>(level->get_TimeGoal()) : nullptr;
     UpdateGoal();
 }
 

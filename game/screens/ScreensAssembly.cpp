@@ -158,6 +158,7 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<LinkButtonGroup>(image);
     Managed::RegisterClass<FoldingPanel>(image);
     Managed::RegisterClass<ShopStore>(image);
+    Managed::RegisterClass<AssetDataTable>(image);
     Managed::RegisterClass<ShopStoreHost>(image);
     Managed::RegisterClass<CodeRewardPicture>(image);
     Managed::RegisterClass<CodeEntryScreen>(image);
