@@ -127,6 +127,16 @@ System::String* EpisodeReference::get_ShortName()
     return CachedShortName(shortNameCache, assetPath);
 }
 
+LevelReference::ReferenceList* LevelReference::get_Data(GameData* data)
+{
+    return ZozezEngine::IsAlive(data) ? data->get_SpecialLevels() : nullptr;
+}
+
+System::Collections::Generic::List<EpisodeReference*>* EpisodeReference::get_Data(GameData* data)
+{
+    return ZozezEngine::IsAlive(data) ? data->get_Episodes() : nullptr;
+}
+
 void EpisodeSet::Ctor()
 {
     episodes = EpisodeList::New();

@@ -30,6 +30,8 @@ public:
     static LevelEntry* New(System::String* name, System::String* assetPath);
 };
 
+class GameData;
+
 // A reference to a level asset by path; its short name is the part after the
 // last '/' and before the last '_' (the whole remainder when there is no '_'), cached.
 class LevelReference : public System::Object
@@ -47,6 +49,11 @@ public:
 
     System::String* get_ShortName();
     ZZ_METHOD(get_ShortName);
+    // The game data's list of level references (its special levels), the list itself; null
+    // without the data or the list.
+    using ReferenceList = System::Collections::Generic::List<LevelReference*>;
+    static ReferenceList* get_Data(GameData* data);
+    ZZ_METHOD(get_Data);
 };
 
 // One episode of the game's episode set; its short name follows the level rule above.
@@ -63,6 +70,9 @@ public:
 
     System::String* get_ShortName();
     ZZ_METHOD(get_ShortName);
+    // The game data's episode list (its episode set's), the list itself; null without them.
+    static System::Collections::Generic::List<EpisodeReference*>* get_Data(GameData* data);
+    ZZ_METHOD(get_Data);
 };
 
 // The episodes of the game, held by the game data; the six further values are stored

@@ -537,8 +537,8 @@ void GameProgress::UpgradeData(bool)
                 if (level != nullptr)
                     UpgradeIndexedEntries(progress, level->name);
         }
-    if (data != nullptr && data->specialLevels != nullptr)
-        for (LevelReference* reference : *data->specialLevels)
+    if (LevelReference::ReferenceList* references = LevelReference::get_Data(data); references != nullptr)
+        for (LevelReference* reference : *references)
             if (reference != nullptr)
                 UpgradeIndexedEntries(progress, reference->get_ShortName());
     StoreInt(versionKey, Keys::kCurrentVersion);
@@ -556,12 +556,12 @@ int32_t GameProgress::SumLevelValues()
                 for (LevelEntry* level : *set->get_Levels())
                     if (level != nullptr)
                         total += GetNamedCount(level->name);
-    if (EpisodeSet::EpisodeList* episodes = data->get_Episodes(); episodes != nullptr)
+    if (EpisodeSet::EpisodeList* episodes = EpisodeReference::get_Data(data); episodes != nullptr)
         for (EpisodeReference* episode : *episodes)
             if (episode != nullptr)
                 total += GetNamedCount(episode->get_ShortName());
-    if (data->specialLevels != nullptr)
-        for (LevelReference* reference : *data->specialLevels)
+    if (LevelReference::ReferenceList* references = LevelReference::get_Data(data); references != nullptr)
+        for (LevelReference* reference : *references)
             if (reference != nullptr)
                 total += GetNamedCount(reference->get_ShortName());
     return total;

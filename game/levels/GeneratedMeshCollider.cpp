@@ -22,8 +22,8 @@ using ZozezEngine::IsAlive;
 
 void GeneratedMeshCollider::Start()
 {
-    GroundSurface* surface = get_gameObject()->GetComponent<GroundSurface>();
-    SurfacePart* shape = IsAlive(surface) ? surface->get_FillBuilder() : nullptr;
+    ShapeComponent* surface = get_gameObject()->GetComponent<ShapeComponent>();
+    SurfacePart* shape = IsAlive(surface) ? surface->get_Shape() : nullptr;
     // A surface of fewer than two nodes gives an empty outline: an empty band.
     if (shape == nullptr)
     {
@@ -32,7 +32,7 @@ void GeneratedMeshCollider::Start()
                 .c_str()));
         return;
     }
-    BuildCollider(get_gameObject(), shape->GetOutline());
+    BuildCollider(get_gameObject(), shape->GetOutlinePoints());
 }
 
 void GeneratedMeshCollider::BuildCollider(ZozezEngine::GameObject* gameObject, PointList* points)

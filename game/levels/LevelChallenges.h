@@ -35,6 +35,12 @@ struct LevelChallengeReader
     std::function<void(System::Object* list, float seconds)> addTrackedTime;
     // The level's time limit in seconds, 0 for none.
     std::function<float(LevelManager* level)> timeLimit;
+    // The level's time goal (the targets of tiers 0 and 1), null for none.
+    std::function<System::Object*(LevelManager* level)> timeGoal;
+    // The parts (type, count) the level's first completion gives, null for none.
+    std::function<System::Object*(LevelManager* level)> firstCompletionRewards;
+    // Whether the level hides its objectives panel.
+    std::function<bool(LevelManager* level)> hidesObjectives;
 };
 
 // Installs the reader used from now on; returns the previous one.

@@ -397,6 +397,9 @@ public:
     ZZ_METHOD(GetCompletionGoalKind);
     bool IsPartTypeAttached(int32_t partType);
     ZZ_METHOD(IsPartTypeAttached);
+    // The same test under the name the part-type objective uses on the finished run.
+    bool TestPartType(int32_t partType) { return IsPartTypeAttached(partType); }
+    ZZ_METHOD(TestPartType);
     int32_t CountProtoParts(int32_t partType);
     ZZ_METHOD(CountProtoParts);
     int32_t CountPartsOfType(int32_t partType) { return CountProtoParts(partType); }
@@ -449,6 +452,17 @@ public:
     // The level's time limit in seconds (0 = no limit), as the level's objectives give it.
     float get_FloatSettingA();
     ZZ_METHOD(get_FloatSettingA);
+    // The level's time goal object (its tier 0 and tier 1 targets), null when it has none.
+    System::Object* get_TimeGoal();
+    ZZ_METHOD(get_TimeGoal);
+    // The (part type, count) entries the level's first completion gives; null for none.
+    AllowanceList* get_FirstCompletionRewards();
+    ZZ_METHOD(get_FirstCompletionRewards);
+    // The level hides its objectives panel.
+    bool get_HidesObjectives();
+    ZZ_METHOD(get_HidesObjectives);
+    bool get_ProgressiveUnlocks() { return progressiveUnlock; }
+    ZZ_METHOD(get_ProgressiveUnlocks);
     float get_FinishTime() { return finishTime; }
     ZZ_METHOD(get_FinishTime);
     bool get_LevelCompleted() { return levelCompleted; }

@@ -36,6 +36,24 @@ float LevelManager::get_FloatSettingA()
     return reader.timeLimit ? reader.timeLimit(this) : 0.0F;
 }
 
+System::Object* LevelManager::get_TimeGoal()
+{
+    const LevelChallengeReader& reader = GetLevelChallengeReader();
+    return reader.timeGoal ? reader.timeGoal(this) : nullptr;
+}
+
+LevelManager::AllowanceList* LevelManager::get_FirstCompletionRewards()
+{
+    const LevelChallengeReader& reader = GetLevelChallengeReader();
+    return reader.firstCompletionRewards ? Managed::As<AllowanceList>(reader.firstCompletionRewards(this)) : nullptr;
+}
+
+bool LevelManager::get_HidesObjectives()
+{
+    const LevelChallengeReader& reader = GetLevelChallengeReader();
+    return reader.hidesObjectives && reader.hidesObjectives(this);
+}
+
 void LevelManager::CollectChallenges()
 {
     challenges = nullptr;

@@ -240,3 +240,13 @@ void EffectBonusBox::RequiredComponents(ZozezEngine::RequireComponent* attribute
 {
     ZozezEngine::RequireComponent::Init<MeshEffect>(attribute);
 }
+
+int32_t BonusBox::GetStoredCount()
+{
+    return GameProgress::GetBoxTally();
+}
+
+int32_t EffectBonusBox::GetStoredCount()
+{
+    return GameProgress::GetBoxTallyB();
+}

@@ -36,6 +36,9 @@ public:
     ZZ_METHOD(get_ProgressName);
     Managed::Enumerator ShowRewardRoutine();
     ZZ_METHOD(ShowRewardRoutine);
+    // The bonus boxes found so far in every level (the first secret tally).
+    static int32_t GetStoredCount();
+    ZZ_METHOD(GetStoredCount);
 };
 
 class EffectBonusBox : public PartBox
@@ -67,7 +70,14 @@ public:
     ZZ_METHOD(get_ProgressName);
     Managed::Enumerator ShowRewardRoutine();
     ZZ_METHOD(ShowRewardRoutine);
+    // The effect boxes found so far in every level (the second secret tally).
+    static int32_t GetStoredCount();
+    ZZ_METHOD(GetStoredCount);
 };
+
+// The two special box kinds under the names the screens use.
+using SpecialBoxA = BonusBox;
+using SpecialBoxB = EffectBonusBox;
 
 // The bonus boxes' tally after a pickup, against the thresholds of the four tally
 // achievements, one test each: reached when the tally is at least the threshold.

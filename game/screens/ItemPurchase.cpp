@@ -1,6 +1,5 @@
 #include "game/screens/ItemPurchase.h"
 
-#include "game/cloud/DataCatalog.h"
 #include "game/core/GameData.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
@@ -23,13 +22,6 @@ namespace
 {
 // How far in front of the tagged camera the dialog is made.
 constexpr float kDialogDistance = 5.0F;
-
-// The item's price in the data catalog, read by the item id as a text id; -1 without one.
-int32_t CatalogPrice(int32_t itemId)
-{
-    DataCatalog* catalog = DataCatalog::get_Instance();
-    return ZozezEngine::IsAlive(catalog) ? catalog->GetValue(itemId) : -1;
-}
 
 template <class D> D* Handler(System::Object* target, const char* method)
 {
@@ -95,8 +87,8 @@ void ShowForLevel(LevelManager* level, int32_t itemId, int32_t first, int32_t se
 {
     if (!ShopStore::IsProduct(itemId))
         return;
-    const int32_t price = CatalogPrice(itemId);
-    const int32_t amount = ShopStore::GetAmount(itemId);
+    const int32_t price = AssetDataTable::GetPrice(itemId);
+    const int32_t amount = AssetDataTable::GetAmount(itemId);
     System::Object* test = secondTest ? static_cast<System::Object*>(ItemAffordabilityB::New(price))
                                       : static_cast<System::Object*>(ItemAffordability::New(price));
     level->OpenPurchaseDialog(itemId, first, second, amount, price, extra, test, onDone);

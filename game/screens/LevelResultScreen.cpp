@@ -669,9 +669,10 @@ void LevelResultScreen::LayOutExtraOffer()
 
 void LevelResultScreen::GrantFirstCompletion()
 {
-    LevelObjectiveSet* set = LevelObjectiveSet::Of(get_LevelManager());
-    if (set != nullptr && set->firstCompletionRewards != nullptr)
-        for (PartAllowance* reward : *set->firstCompletionRewards)
+    LevelManager* level = get_LevelManager();
+    LevelManager::AllowanceList* rewards = ZozezEngine::IsAlive(level) ? level->get_FirstCompletionRewards() : nullptr;
+    if (rewards != nullptr)
+        for (PartAllowance* reward : *rewards)
             if (reward != nullptr)
             {
                 GameProgress::AddPartCount(reward->partType, reward->count, true);
@@ -895,12 +896,12 @@ void LevelResultScreen::ReportAchievements()
             if (entry.specialStars != nullptr && flow->AreBlockSpecialsBest())
                 achievements->ReportProgress(ResultText(entry.specialStars), 100.0);
         }
-    if (level->IsPartTypeAttached(32))
+    if (level->TestPartType(32))
     {
         const int32_t runs = IncrementCounter(kPart32Counter);
         ReportTiered(achievements, kPart32Achievements, 2, runs, false);
     }
-    if (level->IsPartTypeAttached(42))
+    if (level->TestPartType(42))
     {
         IncrementCounter(kPart42Counter);
         achievements->ReportProgress(ResultText(kPart42Achievement), 100.0);

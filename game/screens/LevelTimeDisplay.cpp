@@ -5,6 +5,7 @@
 #include "game/levels/LevelManager.h"
 #include "game/savedata/DebugUtil.h"
 #include "game/screens/LevelObjectives.h"
+#include "game/screens/SpecialLevelTimer.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Renderer.h"
@@ -93,8 +94,8 @@ void LevelTimeDisplay::OnDestroy()
 
 void LevelTimeDisplay::Start()
 {
-    LevelObjectiveSet* set = LevelObjectiveSet::Of(get_LevelManager());
-    timeGoal = set != nullptr ? set->timeGoal : nullptr;
+    LevelManager* level = get_LevelManager();
+    timeGoal = ZozezEngine::IsAlive(level) ? Managed::As<LevelTimeGoal>(level->get_TimeGoal()) : nullptr;
     UpdateGoal();
 }
 
@@ -208,7 +209,7 @@ void CountdownDisplay::OnLevelStateChanged(GameStateChanged e)
 
 bool CountdownDisplay::TimerActive()
 {
-    return IsAlive(timerObject) && timerObject->get_gameObject()->get_activeInHierarchy() && timerObject->get_enabled();
+    return IsAlive(timerObject) && timerObject->get_IsActive();
 }
 
 void CountdownDisplay::Start()
@@ -226,7 +227,12 @@ void CountdownDisplay::Start()
     if (IsAlive(root))
         root->SetActive(true);
     if (IsAlive(timerObject))
-        Show(TimerActive() ? set->timerStart : set->timerStart - level->get_ElapsedTime());
+    {
+        const float start = TimerActive() ? set->timerStart : set->timerStart - level->get_ElapsedTime();
+        Show(start);
+        // The timer counts on from what the countdown showed.
+        timerObject->Begin(this, start);
+    }
 }
 
 void CountdownDisplay::Update()
@@ -238,7 +244,7 @@ void CountdownDisplay::Update()
         return;
     if (TimerActive())
     {
-        timerObject->SendMessage(Managed::NewString(kTimerUpdateMessage), ZozezEngine::SendMessageOptions::DontRequireReceiver);
+        timerObject->UpdateTimerDisplay();
         return;
     }
     lastRefresh = now;

@@ -8,6 +8,7 @@
 
 #include "game/core/GameBehaviour.h"
 #include "game/core/GameEvents.h"
+#include "game/screens/SpecialLevelTimer.h"
 #include "game/screens/TimeTexts.h"
 #include "managed/engine/Color.h"
 
@@ -79,8 +80,8 @@ public:
     static constexpr float kRefreshInterval = 0.03F;
     static constexpr float kClamp = 99.999F;
 
-    // The level's timer object, a behaviour that runs its own display while active.
-    ZZ_FIELD(ZozezEngine::MonoBehaviour*, timerObject);
+    // The special level's timer, which runs its own display while active; optional.
+    ZZ_FIELD(SpecialLevelTimer*, timerObject);
     ZZ_FIELD(ZozezEngine::GameObject*, root);
     ZZ_FIELD(ZozezEngine::TextMesh*, shadowLabel);
     ZZ_FIELD(ZozezEngine::TextMesh*, label);
@@ -103,8 +104,4 @@ public:
 
 private:
     bool TimerActive();
-
-public:
-    // Sent to the timer object to run its own display.
-    static constexpr const char* kTimerUpdateMessage = "UpdateTimerDisplay";
 };

@@ -133,5 +133,20 @@ void InstallObjectiveReader()
         LevelObjectiveSet* set = LevelObjectiveSet::Of(level);
         return set != nullptr ? set->timeLimit : 0.0F;
     };
+    reader.timeGoal = [](LevelManager* level) -> System::Object*
+    {
+        LevelObjectiveSet* set = LevelObjectiveSet::Of(level);
+        return set != nullptr ? set->timeGoal : nullptr;
+    };
+    reader.firstCompletionRewards = [](LevelManager* level) -> System::Object*
+    {
+        LevelObjectiveSet* set = LevelObjectiveSet::Of(level);
+        return set != nullptr ? set->firstCompletionRewards : nullptr;
+    };
+    reader.hidesObjectives = [](LevelManager* level)
+    {
+        LevelObjectiveSet* set = LevelObjectiveSet::Of(level);
+        return set != nullptr && set->objectivesSuppressed;
+    };
     InstallLevelChallengeReader(reader);
 }

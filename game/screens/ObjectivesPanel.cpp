@@ -5,6 +5,7 @@
 #include "game/core/LevelCodes.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
+#include "game/levels/LevelManager.h"
 #include "game/screens/ObjectiveSlot.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/GameObject.h"
@@ -63,8 +64,8 @@ void ObjectivesPanel::FindExtraSlots()
 
 bool ObjectivesPanel::Suppressed()
 {
-    LevelObjectiveSet* set = LevelObjectiveSet::Of(get_LevelManager());
-    return set != nullptr && set->objectivesSuppressed;
+    LevelManager* level = get_LevelManager();
+    return ZozezEngine::IsAlive(level) && level->get_HidesObjectives();
 }
 
 LevelChallenge* ObjectivesPanel::Extra(int32_t index)

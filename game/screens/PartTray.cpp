@@ -307,7 +307,7 @@ void PartTray::Fill(bool withGhost)
     offerStars = IntList::New();
     const int32_t stars = GameProgress::SumLevelValues() + GameProgress::GetPurchasedStars();
     auto* level = reinterpret_cast<LevelManager*>(GameBehaviour::get_LevelManager());
-    const bool progressive = IsAlive(reinterpret_cast<ZozezEngine::Object*>(level)) && level->progressiveUnlock;
+    const bool progressive = IsAlive(reinterpret_cast<ZozezEngine::Object*>(level)) && level->get_ProgressiveUnlocks();
     // The record's requirements lock parts only in a progressive level; a part it lists within
     // the stars is announced in any level.
     PartUnlockRecord* record = CurrentRecord();

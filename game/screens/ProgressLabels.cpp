@@ -1,6 +1,8 @@
 #include "game/screens/ProgressLabels.h"
 
 #include "game/flow/GameProgress.h"
+#include "game/levels/SecretBoxes.h"
+#include "game/meshes/effects/MeshEffect.h"
 #include "game/savedata/Localization.h"
 #include "game/savedata/LocalizedText.h"
 #include "game/screens/ScreenUtil.h"
@@ -98,7 +100,7 @@ void RisingCountBadge::Start()
     if (auto* look = ScreenUtil::ChildComponent<ZozezEngine::Renderer>(get_gameObject(), kLookChild))
         panelMaterial = look->get_material();
     // The secret boxes' tallies: kind 0 the bonus boxes, kind 1 the effect boxes.
-    const int32_t found = kind == 0 ? GameProgress::GetBoxTally() : kind == 1 ? GameProgress::GetBoxTallyB() : 0;
+    const int32_t found = kind == 0 ? SpecialBoxA::GetStoredCount() : kind == 1 ? SpecialBoxB::GetStoredCount() : 0;
     if (auto* label = ScreenUtil::ChildComponent<ZozezEngine::TextMesh>(get_gameObject(), kLabelChild))
         label->set_text(Managed::NewString(CountText(found, total).c_str()));
     StartCoroutine(Animate());

@@ -57,6 +57,7 @@
 #include "game/screens/ProgressLabels.h"
 #include "game/screens/ShopDialog.h"
 #include "game/screens/ShopStore.h"
+#include "game/screens/SpecialLevelTimer.h"
 #include "game/screens/SpeechBubble.h"
 #include "game/screens/TextIconLabel.h"
 #include "game/screens/TextLayout.h"
@@ -90,6 +91,7 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<LevelObjectiveSet>(image);
     Managed::RegisterClass<LevelTimeDisplay>(image);
     Managed::RegisterClass<CountdownDisplay>(image);
+    Managed::RegisterClass<SpecialLevelTimer>(image);
     Managed::RegisterClass<ObjectivesPanel>(image);
     Managed::RegisterClass<LevelResultScreen>(image);
     Managed::RegisterClass<LevelResultCounterTest>(image);
@@ -158,6 +160,7 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<LinkButtonGroup>(image);
     Managed::RegisterClass<FoldingPanel>(image);
     Managed::RegisterClass<ShopStore>(image);
+    Managed::RegisterClass<AssetDataTable>(image);
     Managed::RegisterClass<ShopStoreHost>(image);
     Managed::RegisterClass<CodeRewardPicture>(image);
     Managed::RegisterClass<CodeEntryScreen>(image);

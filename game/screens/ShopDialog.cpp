@@ -129,7 +129,7 @@ System::String* ShopDialog::PriceText(int32_t productId)
 {
     if (UiManager::IsPricedInCurrency(productId))
     {
-        const int32_t price = ShopStore::GetPrice(productId);
+        const int32_t price = AssetDataTable::GetPrice(productId);
         if (price < 0 || price == std::numeric_limits<int32_t>::max())
             return nullptr;
         std::string text = ShopNames::kPriceFormat;

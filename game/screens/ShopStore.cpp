@@ -172,6 +172,11 @@ int32_t ShopStore::GetPrice(int32_t id)
     return catalog->GetValue(id);
 }
 
+int32_t AssetDataTable::GetInt(System::String* key)
+{
+    return StreamingAssetData::GetInt(key);
+}
+
 int32_t ShopStore::GetAmount(int32_t id)
 {
     DataCatalog* catalog = DataCatalog::get_Instance();

@@ -106,6 +106,22 @@ private:
     ZZ_METHOD(BuyWithCurrency);
 };
 
+// The streaming-asset data as the item screens read it: an item's price and amount (the
+// store's catalog lookups above) and an int of the downloaded data. Main thread.
+class AssetDataTable : public System::Object
+{
+    ZZ_CLASS_EX(AssetDataTable, System::Object,
+                Managed::kTypeAttrPublic | Managed::kTypeAttrAbstract | Managed::kTypeAttrSealed);
+
+public:
+    static int32_t GetPrice(int32_t id) { return ShopStore::GetPrice(id); }
+    ZZ_METHOD(GetPrice);
+    static int32_t GetAmount(int32_t id) { return ShopStore::GetAmount(id); }
+    ZZ_METHOD(GetAmount);
+    static int32_t GetInt(System::String* key);
+    ZZ_METHOD(GetInt);
+};
+
 // Put in the first scene: installs the store over the game's purchase provider, which starts
 // once the cloud services have logged in; removes it again when destroyed.
 class ShopStoreHost : public ZozezEngine::MonoBehaviour

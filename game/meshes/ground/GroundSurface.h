@@ -65,6 +65,9 @@ public:
     ZZ_METHOD(get_CurveSelfIntersects);
     SurfaceFill* get_FillBuilder() { return fill; }
     ZZ_METHOD(get_FillBuilder);
+    // The fill builder as the level pieces name it: the shape whose outline the collider takes.
+    SurfaceFill* get_Shape() { return fill; }
+    ZZ_METHOD(get_Shape);
     SurfaceEdge* get_EdgeBuilder() { return edge; }
     ZZ_METHOD(get_EdgeBuilder);
     SurfacePart* get_ColliderBuilder() { return collider; }
@@ -117,3 +120,7 @@ private:
     // The builders, also when a surface is driven before its wake-up message.
     void EnsureBuilders();
 };
+
+// The level pieces' names for a ground surface.
+using ShapeComponent = GroundSurface;
+using TerrainPiece = GroundSurface;

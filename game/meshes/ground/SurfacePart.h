@@ -60,6 +60,8 @@ public:
     // The outline polygon the fill and the collider share (implicitly closed).
     PointList* GetOutline();
     ZZ_METHOD(GetOutline);
+    PointList* GetOutlinePoints() { return GetOutline(); }
+    ZZ_METHOD(GetOutlinePoints);
 
     ZozezEngine::GameObject* get_ColliderObject();
     ZZ_METHOD(get_ColliderObject);

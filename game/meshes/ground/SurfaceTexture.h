@@ -20,3 +20,6 @@ public:
     void Ctor(ZozezEngine::Texture* value);
     ZZ_METHOD_NAMED(".ctor", Ctor);
 };
+
+// An edge entry of a terrain piece.
+using TerrainEdgeEntry = SurfaceTexture;

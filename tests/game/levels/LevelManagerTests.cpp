@@ -1261,7 +1261,7 @@ TEST_F(LevelManagerTest, TheOverviewShowsTheGoalPartAndTheResultsTakeTheGoalsBac
         level->contraptionProto = MakeContraption("design");
         System::Object* challengeList = Managed::NewString("challenges");
         const LevelChallengeReader previousReader = InstallLevelChallengeReader(
-            {[challengeList](LevelManager*) { return challengeList; }, nullptr, nullptr, nullptr, nullptr});
+            {[challengeList](LevelManager*) { return challengeList; }, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
         level->CollectChallenges();
         InstallLevelChallengeReader(previousReader);
         ASSERT_EQ(challengeList, level->get_Challenges());

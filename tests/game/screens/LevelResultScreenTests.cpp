@@ -1869,6 +1869,46 @@ TEST_F(LevelResultAchievementTest, OnlyRunsWithoutABrokenJointCountTowardsTheCle
     EXPECT_EQ(Reported(), std::vector<std::string>{std::string(Names::kCleanRunAchievement) + " 100"});
 }
 
+// Parts of types 32 and 42 count a run only when they stay with the central part (linked to
+// its group, or within 2.5 units of a part of it): each has its own counter, and 42 reports
+// its achievement on every such run.
+TEST_F(LevelResultAchievementTest, PartsOfTypes32And42CountOnlyWhileTheyStayWithTheCentralPart)
+{
+    m_Level->collectibleCount = 0;
+    auto* running = Make("running")->AddComponent<Contraption>();
+    m_Level->contraptionRunning = running;
+    auto addPart = [&](int32_t type, int32_t group, float x)
+    {
+        auto* part = Make("part")->AddComponent<ContraptionPart>();
+        part->partType = type;
+        part->set_GroupIndex(group);
+        part->get_transform()->set_position(Vector3(x, 0.0F, 0.0F));
+        running->get_Parts()->Add(part);
+        return part;
+    };
+    addPart(ContraptionPart::kTypeCentral, 0, 0.0F);
+    ContraptionPart* near = addPart(32, 1, 2.0F);
+    ContraptionPart* far = addPart(42, 2, 40.0F);
+    auto counter = [&](const char* key) { return GameProgress::GetInt(Str(key), 0, kLocal, nullptr); };
+    auto heard42 = [&]
+    {
+        const std::vector<std::string> heard = Reported();
+        return std::find(heard.begin(), heard.end(), std::string(Names::kPart42Achievement) + " 100") != heard.end();
+    };
+
+    Finish(0).root->SetActive(false);
+    EXPECT_EQ(1, counter(Names::kPart32Counter)) << "2 units from the central part";
+    EXPECT_EQ(0, counter(Names::kPart42Counter)) << "left behind in a group of its own";
+    EXPECT_FALSE(heard42());
+
+    near->get_transform()->set_position(Vector3(3.0F, 0.0F, 0.0F));
+    far->set_GroupIndex(0);
+    Finish(1).root->SetActive(false);
+    EXPECT_EQ(1, counter(Names::kPart32Counter)) << "3 units away and not linked";
+    EXPECT_EQ(1, counter(Names::kPart42Counter)) << "in the central part's group, however far";
+    EXPECT_TRUE(heard42());
+}
+
 // The tagged bonus object counts only once it holds its collected child: it gives the game
 // data's bonus item and one more collected, which can complete the level's collectibles.
 // The second collectible id also needs the contraption still running at the goal and every

@@ -5,9 +5,11 @@
 #include "game/levels/LevelManager.h"
 #include "game/screens/LevelObjectives.h"
 #include "game/screens/LevelTimeDisplay.h"
+#include "game/screens/SpecialLevelTimer.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Renderer.h"
+#include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 #include "tests/game/GameTestPlayer.h"
@@ -311,30 +313,35 @@ TEST_F(LevelTimeDisplayTest, AnActiveTimerObjectDrivesItsOwnDisplayInsteadOfTheC
     set->timeLimit = 10.0F;
     set->timerStart = 7.0F;
     level->set_RunTime(2.0F);
-    auto* timer = Make("timer")->AddComponent<ScreenTests::EventListener>();
-    ScreenTests::Heard().clear();
+    auto* timer = Make("timer")->AddComponent<SpecialLevelTimer>();
 
     CountdownDisplay* countdown = Countdown();
     countdown->timerObject = timer;
     RunGameFrame(0.1);
     EXPECT_EQ("07:00", Text(countdown->label)) << "active timer: its start value";
+    EXPECT_EQ(countdown, timer->display);
+    EXPECT_FLOAT_EQ(7.0F, timer->remaining);
 
     EventDispatcher<GameStateChanged>::Send(GameStateChanged(6, 2));
     const float refreshed = countdown->lastRefresh;
-    RunGameFrame(0.1);
-    EXPECT_EQ(std::vector<std::string>{"timer update"}, ScreenTests::Heard());
-    EXPECT_EQ("07:00", Text(countdown->label));
+    const float begun = timer->lastStep;
+    RunGameFrame(0.25);
+    EXPECT_FLOAT_EQ(0.25F, ZozezEngine::Time::get_time() - begun);
+    EXPECT_FLOAT_EQ(6.75F, timer->remaining) << "the timer's own clock runs on game time";
+    EXPECT_EQ("06:75", Text(countdown->label)) << "and its step shows it";
     EXPECT_EQ(refreshed, countdown->lastRefresh) << "the timer's step leaves the refresh time";
 
     timer->set_enabled(false);
+    const float frozen = timer->remaining;
     RunGameFrame(0.1);
     EXPECT_EQ("08:00", Text(countdown->label)) << "disabled timer: the level limit counts";
-    EXPECT_EQ(1U, ScreenTests::Heard().size());
+    EXPECT_EQ(frozen, timer->remaining) << "a disabled timer takes no step";
 
     CountdownDisplay* late = Countdown();
     late->timerObject = timer;
     RunGameFrame(0.1);
     EXPECT_EQ("05:00", Text(late->label)) << "inactive timer at start: its start value less the elapsed time";
+    EXPECT_FLOAT_EQ(5.0F, timer->remaining) << "the timer starts again from what the countdown showed";
 }
 
 // The countdown shows only in a level with a limit and without the time-challenge flag: no

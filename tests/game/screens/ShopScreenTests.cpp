@@ -105,8 +105,11 @@ TEST_F(ShopTest, ItemsAreBoughtWithCurrencyOnlyAtAPriceThatCanBePaid)
         EXPECT_EQ(c.coinsAfter, GameProgress::GetCurrency()) << c.name;
         EXPECT_EQ(c.itemsAfter, ShopStore::GetItemCount(c.id)) << c.name;
     }
-    EXPECT_EQ(-1, ShopStore::GetPrice(6));
-    EXPECT_EQ(99, ShopStore::GetPrice(23));
+    // The item screens read the same catalog through the streaming-asset data's names.
+    EXPECT_EQ(-1, AssetDataTable::GetPrice(6));
+    EXPECT_EQ(99, AssetDataTable::GetPrice(23));
+    EXPECT_EQ(3, AssetDataTable::GetAmount(5));
+    EXPECT_EQ(1, AssetDataTable::GetAmount(77)) << "not a product: one";
 }
 
 TEST_F(ShopTest, ANegativeAmountIsRefusedAndZeroCostsNothing)
