@@ -444,11 +444,25 @@ TEST_F(NamedLevelTest, ALevelOpensOnceTheOneBeforeHasStarsAndRevealsOnlyOnce)
     EXPECT_TRUE(GameProgress::IsLevelOpen(Str("Fly"))) << "stars on the level before open it";
     EXPECT_EQ(0, GameProgress::GetNamedState(Str(std::string(NamedLevelButton::kRevealPrefix) + "Fly")));
 
-    NamedLevelButton* shown = Button("Fly", 6);
+    // The reveal child starts switched off; playing its effect switches it on.
+    const auto withReveal = [this](GameObject* object)
+    {
+        GameObject* reveal = Make(NamedLevelButton::kRevealChild);
+        reveal->get_transform()->set_parent(object->get_transform());
+        reveal->AddComponent<RevealEffect>();
+        reveal->SetActive(false);
+    };
+    const auto revealed = [](NamedLevelButton* button)
+    { return button->get_transform()->Find(Str(NamedLevelButton::kRevealChild))->get_gameObject()->get_activeSelf(); };
+    NamedLevelButton* shown = Button("Fly", 6, withReveal);
     RunGameFrame();
     EXPECT_EQ(2, GameProgress::GetNamedState(Str(std::string(NamedLevelButton::kRevealPrefix) + "Fly")))
         << "revealed on the first visit while open";
+    EXPECT_TRUE(revealed(shown)) << "the reveal effect played";
     EXPECT_EQ(NamedLevelButton::kStartMethod, Bound(shown));
+    NamedLevelButton* again = Button("Fly", 6, withReveal);
+    RunGameFrame();
+    EXPECT_FALSE(revealed(again)) << "only once";
 }
 // Code 27 leaves only while no dialog is up; other codes do nothing. A started level is
 // recorded by its name and its asset's short name and loads the level scene in the level
