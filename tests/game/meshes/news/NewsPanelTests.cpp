@@ -1031,6 +1031,39 @@ TEST_F(NewsPanelTest, ColumnsWiderThanThePageGiveANegativeGapAndOverlappingItems
     EXPECT_GT(places[0].first + 40.0F, places[1].first);
 }
 
+// The items sit half the background's pivot x to the left, and the rows after the first are
+// apart by the row gap times its factor.
+TEST_F(NewsPanelTest, TheBackgroundPivotShiftsTheItemsAndTheRowGapFactorSpacesTheRows)
+{
+    const auto replaced = [](std::string text, const std::string& from, const std::string& to)
+    {
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    Serve("/news/shifted.json", replaced(PanelAtlas(), R"("name": "bg", "frame": {"x": 0, "y": 0, "w": 200, "h": 100}, "pivot": {"x": 0)",
+                                         R"("name": "bg", "frame": {"x": 0, "y": 0, "w": 200, "h": 100}, "pivot": {"x": 30)"));
+    Serve("/news/shifted.png", Picture(256, 256));
+    NewsPanel* panel = MakePanel();
+    std::string items;
+    for (int i = 0; i < 3; ++i)
+        items += (i ? ", " : "") + Item("appA", "zozezracer", "100000001");
+    ASSERT_TRUE(Load(panel, Document(items, "/news/shifted",
+                                     replaced(Config(), R"("rowGapFactor": 1.0)", R"("rowGapFactor": 2.0)"))));
+    ASSERT_FALSE(panel->get_HasFailed());
+    RunNewsFrame();
+    ASSERT_EQ(panel->items->get_Count(), 3);
+    ASSERT_EQ(panel->panelPivot.x, 30.0F);
+    std::vector<std::pair<float, float>> places;
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        NewsImage* image = panel->FindImage(NewsPanel::ItemImageName(panel->items->Get(i)));
+        places.emplace_back(image->rect.x, image->rect.y);
+    }
+    // Gaps 40 and 6 as in the plain layout: x moves by -15, the second row by 6 more.
+    EXPECT_EQ(places, (std::vector<std::pair<float, float>>{{25, 6}, {105, 6}, {25, 58}}));
+}
+
 // The older picture is neither measured nor loaded: an app shown installed needs none, but
 // an app installed without its variant makes the layout fail naming the missing picture.
 TEST_F(NewsPanelTest, AMissingOlderPictureFailsTheLayoutOnlyForTheAppThatShowsIt)
