@@ -464,6 +464,34 @@ TEST_F(NamedLevelTest, ALevelOpensOnceTheOneBeforeHasStarsAndRevealsOnlyOnce)
     RunGameFrame();
     EXPECT_FALSE(revealed(again)) << "only once";
 }
+// An open level whose registry entry is unlocked still shows locked while nothing leads to
+// it: no level before it with stars or open, and not completed. Once completed it opens.
+TEST_F(NamedLevelTest, AnOpenLevelNothingLeadsToIsGatedUntilCompleted)
+{
+    m_Settings->settings->flagH = true; // entries from 4 on are locked in the registry
+    GameProgress::SetLevelOpen(Str("Race"), true);
+    GameProgress::SetBestTime(Str("Race"), 20.0F);
+    const auto withReveal = [this](GameObject* object)
+    {
+        GameObject* reveal = Make(NamedLevelButton::kRevealChild);
+        reveal->get_transform()->set_parent(object->get_transform());
+        reveal->AddComponent<RevealEffect>();
+        reveal->SetActive(false);
+    };
+    NamedLevelButton* gated = Button("Race", 0, withReveal);
+    RunGameFrame();
+    EXPECT_NE(NamedLevelButton::kStartMethod, Bound(gated));
+    EXPECT_FALSE(Shown(gated, NamedLevelButton::kMarkGroup));
+    EXPECT_FALSE(Shown(gated, NamedLevelButton::kTimeLabel));
+    EXPECT_FALSE(Shown(gated, NamedLevelButton::kRevealChild)) << "no reveal while gated";
+    EXPECT_EQ(0, GameProgress::GetNamedState(Str(std::string(NamedLevelButton::kRevealPrefix) + "Race")));
+
+    GameProgress::MarkName(Str("Race"));
+    NamedLevelButton* completed = Button("Race", 0);
+    EXPECT_EQ(NamedLevelButton::kStartMethod, Bound(completed));
+    EXPECT_TRUE(Shown(completed, NamedLevelButton::kTimeLabel));
+}
+
 // Code 27 leaves only while no dialog is up; other codes do nothing. A started level is
 // recorded by its name and its asset's short name and loads the level scene in the level
 // state with the preparation step.
