@@ -1031,6 +1031,36 @@ TEST_F(NewsPanelTest, ColumnsWiderThanThePageGiveANegativeGapAndOverlappingItems
     EXPECT_GT(places[0].first + 40.0F, places[1].first);
 }
 
+// A new layout first destroys every mesh of the one before: the dimming quad, the image
+// quads and each quad group.
+TEST_F(NewsPanelTest, ANewLayoutDestroysTheMeshesOfThePreviousOne)
+{
+    NewsPanel* panel = MakePanel();
+    ASSERT_TRUE(Load(panel, Document(Item("appA", "zozezracer", "100000001"))));
+    RunNewsFrame();
+    std::vector<ZozezEngine::Mesh*> old = {panel->fullScreenMesh,  panel->backgroundImg->mesh, panel->dotImg->mesh,
+                                           panel->currentDotImg->mesh, panel->badgeImg->mesh,   panel->badgeTextMesh};
+    for (NewsPanel::GroupMap* group : {panel->decorGroups, panel->itemGroups, panel->overlayGroups})
+        group->ForEach(
+            [&](ZozezEngine::Material*, NewsPanel::MeshList* meshes)
+            {
+                for (int32_t k = 0; k < meshes->get_Count(); ++k)
+                    old.push_back(meshes->Get(k));
+            });
+    ASSERT_EQ(old.size(), 10u) << "six meshes, the tab and the decoration, the item and its overlay";
+    for (ZozezEngine::Mesh* mesh : old)
+        ASSERT_TRUE(ZozezEngine::IsAlive(mesh));
+
+    ASSERT_TRUE(Load(panel, Document(Item("appB", "zozezracer", "100000002"))));
+    ASSERT_FALSE(panel->get_HasFailed());
+    RunNewsFrame();
+    RunNewsFrame();
+    for (size_t i = 0; i < old.size(); ++i)
+        EXPECT_FALSE(ZozezEngine::IsAlive(old[i])) << "mesh " << i;
+    EXPECT_TRUE(ZozezEngine::IsAlive(panel->fullScreenMesh));
+    EXPECT_EQ(panel->itemGroups->get_Count(), 1);
+}
+
 // The items sit half the background's pivot x to the left, and the rows after the first are
 // apart by the row gap times its factor.
 TEST_F(NewsPanelTest, TheBackgroundPivotShiftsTheItemsAndTheRowGapFactorSpacesTheRows)
