@@ -1,7 +1,8 @@
 // The named-level menu's events while it is enabled, its back code and level start, the first
 // level it opens on waking, what its start sets up, and its buttons: the best time's text, open and locked looks, the level
-// that opens once the one before it has stars, the reveal that plays only once, and the
-// overlay a button can carry; and the shipped time trials' data.
+// that opens once the one before it has stars, a level sold after an open one and the
+// purchase it logs, the locked look of a level nothing leads to, the reveal that plays only
+// once, and the overlay a button can carry; and the shipped time trials' data.
 
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Serialize/ResourceManager.h"
@@ -25,6 +26,8 @@
 #include "game/screens/NamedLevelButton.h"
 #include "game/screens/NamedLevelMenu.h"
 #include "game/services/AchievementManager.h"
+#include "game/services/AnalyticsLogger.h"
+#include "game/levels/LevelAnalytics.h"
 #include "tests/game/services/ScriptedGameCenter.h"
 #include "game/screens/PagedItemScreen.h"
 #include <functional>
@@ -404,10 +407,35 @@ TEST_F(NamedLevelTest, ALevelAfterAnOpenOneIsForSaleAndBuyingItOpensItAndReveals
         EXPECT_EQ("Open", Utf8(binding->get_MethodName()));
     }
 
+    auto* logger = Make("analytics")->AddComponent<AnalyticsLogger>();
+    const std::string logPath = MakeTestTempDir("named-level-analytics") + "/events.jsonl";
+    logger->logPath = Str(logPath);
+    m_Settings->settings->analyticsEnabled = true;
+    const auto logged = [&logPath]
+    {
+        std::ifstream in(logPath);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    };
     GameProgress::SetString(Str(FlowNames::kReloadedSceneKey), Str(""), ProgressTarget::Local);
     dialog->Show();
     dialog->Confirm();
     m_Loading->StopAllCoroutines();
+    {
+        const std::vector<std::string> lines = logged();
+        ASSERT_EQ(1u, lines.size()) << "the purchase is logged";
+        const auto has = [&lines](const char* key, const std::string& value)
+        { return lines[0].find(std::string("\"") + key + "\":\"" + value + "\"") != std::string::npos; };
+        EXPECT_NE(std::string::npos, lines[0].find(LevelAnalytics::kPurchaseEvent)) << lines[0];
+        EXPECT_TRUE(has(ScreenUtil::kPurchaseItemKey, NamedLevelButton::kPurchaseKind)) << lines[0];
+        EXPECT_TRUE(has(ScreenUtil::kPurchasePriceKey, "25")) << lines[0];
+        EXPECT_TRUE(has(ScreenUtil::kPurchaseAmountKey, std::string(NamedLevelButton::kPurchaseLevelPrefix) + "Jump"))
+            << lines[0];
+        EXPECT_TRUE(has(ScreenUtil::kPurchasePlacementKey, NamedLevelButton::kPurchasePlacement)) << lines[0];
+        EXPECT_TRUE(has(ScreenUtil::kPurchaseSourceKey, NamedLevelButton::kPurchaseSource)) << lines[0];
+    }
     EXPECT_EQ(5, GameProgress::GetCurrency());
     EXPECT_TRUE(GameProgress::IsLevelOpen(Str("Jump")));
     EXPECT_TRUE(GameProgress::IsNameMarked(Str("Jump")));
@@ -430,6 +458,7 @@ TEST_F(NamedLevelTest, ALevelAfterAnOpenOneIsForSaleAndBuyingItOpensItAndReveals
     poor->dialog->Confirm();
     EXPECT_EQ(10, GameProgress::GetCurrency());
     EXPECT_FALSE(GameProgress::IsLevelOpen(Str("Fly")));
+    EXPECT_EQ(1u, logged().size()) << "nothing more bought, nothing more logged";
     EXPECT_FALSE(poor->dialog->get_gameObject()->get_activeSelf());
     while (InputLock::get_IsLocked())
         InputLock::Release(nullptr);
