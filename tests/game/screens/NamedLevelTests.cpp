@@ -1,7 +1,8 @@
 // The named-level menu's events while it is enabled, its back code and level start, the first
 // level it opens on waking, what its start sets up, and its buttons: the best time's text, open and locked looks, the level
-// that opens once the one before it has stars, the reveal that plays only once, and the
-// overlay a button can carry; and the shipped time trials' data.
+// that opens once the one before it has stars, a level sold after an open one and the
+// purchase it logs, the locked look of a level nothing leads to, the reveal that plays only
+// once, and the overlay a button can carry; and the shipped time trials' data.
 
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Serialize/ResourceManager.h"
@@ -25,6 +26,8 @@
 #include "game/screens/NamedLevelButton.h"
 #include "game/screens/NamedLevelMenu.h"
 #include "game/services/AchievementManager.h"
+#include "game/services/AnalyticsLogger.h"
+#include "game/levels/LevelAnalytics.h"
 #include "tests/game/services/ScriptedGameCenter.h"
 #include "game/screens/PagedItemScreen.h"
 #include <functional>
@@ -404,10 +407,35 @@ TEST_F(NamedLevelTest, ALevelAfterAnOpenOneIsForSaleAndBuyingItOpensItAndReveals
         EXPECT_EQ("Open", Utf8(binding->get_MethodName()));
     }
 
+    auto* logger = Make("analytics")->AddComponent<AnalyticsLogger>();
+    const std::string logPath = MakeTestTempDir("named-level-analytics") + "/events.jsonl";
+    logger->logPath = Str(logPath);
+    m_Settings->settings->analyticsEnabled = true;
+    const auto logged = [&logPath]
+    {
+        std::ifstream in(logPath);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    };
     GameProgress::SetString(Str(FlowNames::kReloadedSceneKey), Str(""), ProgressTarget::Local);
     dialog->Show();
     dialog->Confirm();
     m_Loading->StopAllCoroutines();
+    {
+        const std::vector<std::string> lines = logged();
+        ASSERT_EQ(1u, lines.size()) << "the purchase is logged";
+        const auto has = [&lines](const char* key, const std::string& value)
+        { return lines[0].find(std::string("\"") + key + "\":\"" + value + "\"") != std::string::npos; };
+        EXPECT_NE(std::string::npos, lines[0].find(LevelAnalytics::kPurchaseEvent)) << lines[0];
+        EXPECT_TRUE(has(ScreenUtil::kPurchaseItemKey, NamedLevelButton::kPurchaseKind)) << lines[0];
+        EXPECT_TRUE(has(ScreenUtil::kPurchasePriceKey, "25")) << lines[0];
+        EXPECT_TRUE(has(ScreenUtil::kPurchaseAmountKey, std::string(NamedLevelButton::kPurchaseLevelPrefix) + "Jump"))
+            << lines[0];
+        EXPECT_TRUE(has(ScreenUtil::kPurchasePlacementKey, NamedLevelButton::kPurchasePlacement)) << lines[0];
+        EXPECT_TRUE(has(ScreenUtil::kPurchaseSourceKey, NamedLevelButton::kPurchaseSource)) << lines[0];
+    }
     EXPECT_EQ(5, GameProgress::GetCurrency());
     EXPECT_TRUE(GameProgress::IsLevelOpen(Str("Jump")));
     EXPECT_TRUE(GameProgress::IsNameMarked(Str("Jump")));
@@ -430,6 +458,7 @@ TEST_F(NamedLevelTest, ALevelAfterAnOpenOneIsForSaleAndBuyingItOpensItAndReveals
     poor->dialog->Confirm();
     EXPECT_EQ(10, GameProgress::GetCurrency());
     EXPECT_FALSE(GameProgress::IsLevelOpen(Str("Fly")));
+    EXPECT_EQ(1u, logged().size()) << "nothing more bought, nothing more logged";
     EXPECT_FALSE(poor->dialog->get_gameObject()->get_activeSelf());
     while (InputLock::get_IsLocked())
         InputLock::Release(nullptr);
@@ -444,12 +473,54 @@ TEST_F(NamedLevelTest, ALevelOpensOnceTheOneBeforeHasStarsAndRevealsOnlyOnce)
     EXPECT_TRUE(GameProgress::IsLevelOpen(Str("Fly"))) << "stars on the level before open it";
     EXPECT_EQ(0, GameProgress::GetNamedState(Str(std::string(NamedLevelButton::kRevealPrefix) + "Fly")));
 
-    NamedLevelButton* shown = Button("Fly", 6);
+    // The reveal child starts switched off; playing its effect switches it on.
+    const auto withReveal = [this](GameObject* object)
+    {
+        GameObject* reveal = Make(NamedLevelButton::kRevealChild);
+        reveal->get_transform()->set_parent(object->get_transform());
+        reveal->AddComponent<RevealEffect>();
+        reveal->SetActive(false);
+    };
+    const auto revealed = [](NamedLevelButton* button)
+    { return button->get_transform()->Find(Str(NamedLevelButton::kRevealChild))->get_gameObject()->get_activeSelf(); };
+    NamedLevelButton* shown = Button("Fly", 6, withReveal);
     RunGameFrame();
     EXPECT_EQ(2, GameProgress::GetNamedState(Str(std::string(NamedLevelButton::kRevealPrefix) + "Fly")))
         << "revealed on the first visit while open";
+    EXPECT_TRUE(revealed(shown)) << "the reveal effect played";
     EXPECT_EQ(NamedLevelButton::kStartMethod, Bound(shown));
+    NamedLevelButton* again = Button("Fly", 6, withReveal);
+    RunGameFrame();
+    EXPECT_FALSE(revealed(again)) << "only once";
 }
+// An open level whose registry entry is unlocked still shows locked while nothing leads to
+// it: no level before it with stars or open, and not completed. Once completed it opens.
+TEST_F(NamedLevelTest, AnOpenLevelNothingLeadsToIsGatedUntilCompleted)
+{
+    m_Settings->settings->flagH = true; // entries from 4 on are locked in the registry
+    GameProgress::SetLevelOpen(Str("Race"), true);
+    GameProgress::SetBestTime(Str("Race"), 20.0F);
+    const auto withReveal = [this](GameObject* object)
+    {
+        GameObject* reveal = Make(NamedLevelButton::kRevealChild);
+        reveal->get_transform()->set_parent(object->get_transform());
+        reveal->AddComponent<RevealEffect>();
+        reveal->SetActive(false);
+    };
+    NamedLevelButton* gated = Button("Race", 0, withReveal);
+    RunGameFrame();
+    EXPECT_NE(NamedLevelButton::kStartMethod, Bound(gated));
+    EXPECT_FALSE(Shown(gated, NamedLevelButton::kMarkGroup));
+    EXPECT_FALSE(Shown(gated, NamedLevelButton::kTimeLabel));
+    EXPECT_FALSE(Shown(gated, NamedLevelButton::kRevealChild)) << "no reveal while gated";
+    EXPECT_EQ(0, GameProgress::GetNamedState(Str(std::string(NamedLevelButton::kRevealPrefix) + "Race")));
+
+    GameProgress::MarkName(Str("Race"));
+    NamedLevelButton* completed = Button("Race", 0);
+    EXPECT_EQ(NamedLevelButton::kStartMethod, Bound(completed));
+    EXPECT_TRUE(Shown(completed, NamedLevelButton::kTimeLabel));
+}
+
 // Code 27 leaves only while no dialog is up; other codes do nothing. A started level is
 // recorded by its name and its asset's short name and loads the level scene in the level
 // state with the preparation step.

@@ -87,6 +87,26 @@ TEST(AnalyticsTest, ListenersGetACopyOfTheParameters)
     EXPECT_EQ("3", events.records[0].parameters.at("level"));
 }
 
+// Each listener hears the event once, stamped in milliseconds of the wall clock (to within
+// the second that the clock's offset is taken in).
+TEST(AnalyticsTest, EveryListenerHearsTheEventStampedInWallClockMilliseconds)
+{
+    Events first;
+    Events second;
+    lang::analytics::addListener(&first);
+    lang::analytics::addListener(&second);
+    const int64_t now = static_cast<int64_t>(std::time(nullptr)) * 1000;
+    lang::analytics::log("stamped", {{"k", "v"}});
+    lang::analytics::removeListener(&first);
+    lang::analytics::removeListener(&second);
+    for (const Events* events : {&first, &second})
+    {
+        ASSERT_EQ(1u, events->records.size());
+        EXPECT_EQ("stamped", events->records[0].name);
+        EXPECT_NEAR(static_cast<double>(now), static_cast<double>(events->records[0].time), 3000.0);
+    }
+}
+
 TEST(AnalyticsTest, RemovedListenersHearNothingWhileOtherThreadsLog)
 {
     struct Counting : lang::analytics::Listener

@@ -1031,6 +1031,69 @@ TEST_F(NewsPanelTest, ColumnsWiderThanThePageGiveANegativeGapAndOverlappingItems
     EXPECT_GT(places[0].first + 40.0F, places[1].first);
 }
 
+// A new layout first destroys every mesh of the one before: the dimming quad, the image
+// quads and each quad group.
+TEST_F(NewsPanelTest, ANewLayoutDestroysTheMeshesOfThePreviousOne)
+{
+    NewsPanel* panel = MakePanel();
+    ASSERT_TRUE(Load(panel, Document(Item("appA", "zozezracer", "100000001"))));
+    RunNewsFrame();
+    std::vector<ZozezEngine::Mesh*> old = {panel->fullScreenMesh,  panel->backgroundImg->mesh, panel->dotImg->mesh,
+                                           panel->currentDotImg->mesh, panel->badgeImg->mesh,   panel->badgeTextMesh};
+    for (NewsPanel::GroupMap* group : {panel->decorGroups, panel->itemGroups, panel->overlayGroups})
+        group->ForEach(
+            [&](ZozezEngine::Material*, NewsPanel::MeshList* meshes)
+            {
+                for (int32_t k = 0; k < meshes->get_Count(); ++k)
+                    old.push_back(meshes->Get(k));
+            });
+    ASSERT_EQ(old.size(), 10u) << "six meshes, the tab and the decoration, the item and its overlay";
+    for (ZozezEngine::Mesh* mesh : old)
+        ASSERT_TRUE(ZozezEngine::IsAlive(mesh));
+
+    ASSERT_TRUE(Load(panel, Document(Item("appB", "zozezracer", "100000002"))));
+    ASSERT_FALSE(panel->get_HasFailed());
+    RunNewsFrame();
+    RunNewsFrame();
+    for (size_t i = 0; i < old.size(); ++i)
+        EXPECT_FALSE(ZozezEngine::IsAlive(old[i])) << "mesh " << i;
+    EXPECT_TRUE(ZozezEngine::IsAlive(panel->fullScreenMesh));
+    EXPECT_EQ(panel->itemGroups->get_Count(), 1);
+}
+
+// The items sit half the background's pivot x to the left, and the rows after the first are
+// apart by the row gap times its factor.
+TEST_F(NewsPanelTest, TheBackgroundPivotShiftsTheItemsAndTheRowGapFactorSpacesTheRows)
+{
+    const auto replaced = [](std::string text, const std::string& from, const std::string& to)
+    {
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    Serve("/news/shifted.json", replaced(PanelAtlas(), R"("name": "bg", "frame": {"x": 0, "y": 0, "w": 200, "h": 100}, "pivot": {"x": 0)",
+                                         R"("name": "bg", "frame": {"x": 0, "y": 0, "w": 200, "h": 100}, "pivot": {"x": 30)"));
+    Serve("/news/shifted.png", Picture(256, 256));
+    NewsPanel* panel = MakePanel();
+    std::string items;
+    for (int i = 0; i < 3; ++i)
+        items += (i ? ", " : "") + Item("appA", "zozezracer", "100000001");
+    ASSERT_TRUE(Load(panel, Document(items, "/news/shifted",
+                                     replaced(Config(), R"("rowGapFactor": 1.0)", R"("rowGapFactor": 2.0)"))));
+    ASSERT_FALSE(panel->get_HasFailed());
+    RunNewsFrame();
+    ASSERT_EQ(panel->items->get_Count(), 3);
+    ASSERT_EQ(panel->panelPivot.x, 30.0F);
+    std::vector<std::pair<float, float>> places;
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        NewsImage* image = panel->FindImage(NewsPanel::ItemImageName(panel->items->Get(i)));
+        places.emplace_back(image->rect.x, image->rect.y);
+    }
+    // Gaps 40 and 6 as in the plain layout: x moves by -15, the second row by 6 more.
+    EXPECT_EQ(places, (std::vector<std::pair<float, float>>{{25, 6}, {105, 6}, {25, 58}}));
+}
+
 // The older picture is neither measured nor loaded: an app shown installed needs none, but
 // an app installed without its variant makes the layout fail naming the missing picture.
 TEST_F(NewsPanelTest, AMissingOlderPictureFailsTheLayoutOnlyForTheAppThatShowsIt)
