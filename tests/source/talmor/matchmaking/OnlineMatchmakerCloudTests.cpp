@@ -346,9 +346,12 @@ TEST_F(MatchmakerTest, AJoinWaitsItsTimeOutPlusFiveSecondsAndEveryCallEndsFree)
                service->Count(lobbyPath + "/blue/cancel") == leaves + 1;
     }));
     PumpFor(200);
-    // Each is free again: the next call is taken, not refused as one in progress.
+    // Each is free again: the next call is taken, not refused as one in progress. The leave
+    // waits for the join's answer: sent at once, it could reach the lobby while the join
+    // still waits there and cancel it.
     events.clear();
     matchmaker->joinLobby("blue", 0, Joined("again"));
+    ASSERT_TRUE(PumpUntil([&] { return events.size() == 1; }));
     matchmaker->leaveLobby("blue", Left("again"));
     ASSERT_TRUE(PumpUntil([&] { return events.size() == 2; }));
     EXPECT_EQ(Count("again join 3"), 1u);
