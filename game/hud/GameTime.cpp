@@ -7,7 +7,8 @@
 void GameTime::set_IsPaused(bool value)
 {
     isPaused = value;
-    ZozezEngine::Time::set_timeScale(value || isHeld ? 0.0F : 1.0F);
+    // The flag alone decides: an unpause during a screen change's hold lets the clock run.
+    ZozezEngine::Time::set_timeScale(value ? 0.0F : 1.0F);
     HudEvents::Raise(PauseChanged, value);
 }
 

@@ -11,8 +11,8 @@ class GameTime : public System::Object
 
 public:
     ZZ_STATIC_FIELD(bool, isPaused);
-    // Set while a screen change holds the clock: the time scale stays 0 whatever the pause
-    // flag says, and follows the flag again once it is cleared.
+    // Set while a screen change holds the clock: the hold sets the time scale to 0, and its
+    // release sets it from the pause flag; a set_IsPaused in between sets it as the flag says.
     ZZ_STATIC_FIELD(bool, isHeld);
     // Chooses the frame step: the game-time delta (true) or the real-time delta (false).
     ZZ_STATIC_FIELD(bool, stepInGameTime);
@@ -21,8 +21,7 @@ public:
 
     static bool get_IsPaused() { return isPaused; }
     ZZ_METHOD(get_IsPaused);
-    // Stores the flag, sets the engine time scale to 0 (paused or held) or 1 and raises
-    // PauseChanged.
+    // Stores the flag, sets the engine time scale to 0 (paused) or 1 and raises PauseChanged.
     static void set_IsPaused(bool value);
     ZZ_METHOD(set_IsPaused);
 

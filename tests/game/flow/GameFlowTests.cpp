@@ -264,8 +264,12 @@ TEST_F(GameFlowTest, AFadeOnTheLoadingScreenDarkensTheWindowBeforeTheLoadGoesOn)
         EXPECT_EQ(!fade->get_IsDark(), GameTime::get_IsHeld()) << "frame " << frames;
         if (frames == 3)
         {
+            // The pause flag alone sets the time scale: un-pausing lets a held clock run.
+            GameTime::set_IsPaused(true);
+            EXPECT_EQ(0.0F, ZozezEngine::Time::get_timeScale());
             GameTime::set_IsPaused(false);
-            EXPECT_EQ(0.0F, ZozezEngine::Time::get_timeScale()) << "un-pausing does not free a held clock";
+            EXPECT_EQ(1.0F, ZozezEngine::Time::get_timeScale());
+            EXPECT_TRUE(GameTime::get_IsHeld());
         }
     }
     EXPECT_TRUE(fade->get_IsDark());
