@@ -52,6 +52,8 @@ public:
     // A new table of the section's pairs, or null when the section is absent.
     TextTable* GetSectionTable(System::String* section);
     ZZ_METHOD(GetSectionTable);
+    TextTable* GetSectionEntries(System::String* section) { return GetSectionTable(section); }
+    ZZ_METHOD(GetSectionEntries);
 
 private:
     bool TryGetText(System::String* section, System::String* key, System::String*& value);

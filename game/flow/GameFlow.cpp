@@ -782,15 +782,27 @@ void GameFlow::PlaySpecialLevel(LevelReference* reference)
     LoadingScreen::LoadScene(Text(FlowNames::kLevelScene), kStateLevel, 1);
 }
 
-LevelReference* GameFlow::GetNextEpisodeLevel() const
+namespace
 {
-    if (levelKind != 3)
-        return nullptr;
-    GameData::ReferenceList* special = Data()->specialLevels;
+LevelReference* SpecialLevelAfter(GameData* data, System::String* name)
+{
+    GameData::ReferenceList* special = data->specialLevels;
     for (int32_t i = 0; i + 1 < special->get_Count(); ++i)
-        if (Managed::StringEquals(special->Get(i)->name, specialLevelName))
+        if (Managed::StringEquals(special->Get(i)->name, name))
             return special->Get(i + 1);
     return nullptr;
+}
+} // namespace
+
+LevelReference* GameFlow::GetNextEpisodeLevel() const
+{
+    return levelKind == 3 ? SpecialLevelAfter(Data(), specialLevelName) : nullptr;
+}
+
+System::String* GameFlow::GetNextSpecialLevelName() const
+{
+    LevelReference* next = SpecialLevelAfter(Data(), specialLevelName);
+    return next != nullptr && next->name != nullptr ? next->name : Text("");
 }
 
 System::String* GameFlow::GetUnlockedEntry() const

@@ -186,6 +186,9 @@ public:
     ZZ_METHOD(SelectLevelSet);
     void SelectSpecialLevels();
     ZZ_METHOD(SelectSpecialLevels);
+    // The named-level menu's name for the kind 3 selection.
+    void RegisterNamedLevelMenu() { SelectSpecialLevels(); }
+    ZZ_METHOD(RegisterNamedLevelMenu);
     // The episode selection screen registers when it starts: the loaded scene's name as
     // the group name, the screen as the episode source, level kind 2.
     void RegisterEpisodeSelection(ZozezEngine::MonoBehaviour* screen);
@@ -212,6 +215,11 @@ public:
     // The block's first four results reach its threshold; false with fewer than five levels.
     bool IsBlockSpecialOpen();
     ZZ_METHOD(IsBlockSpecialOpen);
+    // The screens' names for the block rules.
+    int32_t GetSpecialLevelIndex() const { return GetBlockSpecialIndex(); }
+    ZZ_METHOD(GetSpecialLevelIndex);
+    bool IsSpecialLevelReached() { return IsBlockSpecialOpen(); }
+    ZZ_METHOD(IsSpecialLevelReached);
     bool IsGroupComplete() const;
     ZZ_METHOD(IsGroupComplete);
     bool AreAllLevelsBest();
@@ -220,6 +228,11 @@ public:
     ZZ_METHOD(AreGroupLevelsBest);
     bool AreBlockSpecialsBest();
     ZZ_METHOD(AreBlockSpecialsBest);
+    // The result screen's names for the two group completion tests.
+    bool AllLevelsThreeStars() { return AreGroupLevelsBest(); }
+    ZZ_METHOD(AllLevelsThreeStars);
+    bool AllSpecialLevelsThreeStars() { return AreBlockSpecialsBest(); }
+    ZZ_METHOD(AllSpecialLevelsThreeStars);
     bool IsLastLevel() const;
     ZZ_METHOD(IsLastLevel);
     bool HasNextLevel() const;
@@ -230,6 +243,9 @@ public:
     ZZ_METHOD(IsInterludeLevel);
     bool ShowsGroupCutscene() const;
     ZZ_METHOD(ShowsGroupCutscene);
+    // The result screen's name: the level ends the episode's part shown before a cutscene.
+    bool IsEpisodeEnd() const { return ShowsGroupCutscene(); }
+    ZZ_METHOD(IsEpisodeEnd);
 
     // Scene changes, each through LoadingScreen.LoadScene.
     static void LoadSceneOfState1(int32_t loadFlag);
@@ -238,6 +254,9 @@ public:
     ZZ_METHOD(LoadSceneOfState2);
     static void LoadSceneOfState10(int32_t loadFlag);
     ZZ_METHOD(LoadSceneOfState10);
+    // The screens' name for the way back (fixed scene G, state 10).
+    static void LoadBackScene(int32_t loadFlag) { LoadSceneOfState10(loadFlag); }
+    ZZ_METHOD(LoadBackScene);
     static void LoadNamedScene(System::String* name, int32_t loadFlag);
     ZZ_METHOD(LoadNamedScene);
     void LoadSceneOfState6();
@@ -314,6 +333,10 @@ public:
     // another kind.
     LevelReference* GetNextEpisodeLevel() const;
     ZZ_METHOD(GetNextEpisodeLevel);
+    // The name of the special level after the one named by the special level name, whatever
+    // the kind; "" after the last one or when the name is not in the list.
+    System::String* GetNextSpecialLevelName() const;
+    ZZ_METHOD(GetNextSpecialLevelName);
     // The entry that completing the current level unlocks: after a group's last level, the
     // next group's name; empty otherwise.
     System::String* GetUnlockedEntry() const;
@@ -334,6 +357,8 @@ public:
     // Shows the prefab saved in progress (or the default one) in front of the camera.
     static void SpawnSavedPrefab();
     ZZ_METHOD(SpawnSavedPrefab);
+    static void SpawnStoredPrefab() { SpawnSavedPrefab(); }
+    ZZ_METHOD(SpawnStoredPrefab);
     void LoadCutscene(LevelEntry* entry, System::String* scene);
     ZZ_METHOD(LoadCutscene);
     // The level selection's names for two of the loads: a level's intro scene played with the
@@ -348,6 +373,14 @@ public:
     ZZ_METHOD(PlayCutsceneB);
     void PlayCutsceneC();
     ZZ_METHOD(PlayCutsceneC);
+    // The level selection's names for the three cutscenes it registered as its next, extra
+    // and map targets.
+    void LoadNextTarget() { PlayCutsceneA(); }
+    ZZ_METHOD(LoadNextTarget);
+    void LoadExtraTarget(int32_t page) { PlayCutsceneB(page); }
+    ZZ_METHOD(LoadExtraTarget);
+    void LoadMapTarget() { PlayCutsceneC(); }
+    ZZ_METHOD(LoadMapTarget);
 
     // Called by the loading screen just before it loads the scene: records the state as
     // pending and announces (current, requested).

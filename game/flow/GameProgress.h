@@ -387,6 +387,14 @@ public:
     ZZ_METHOD(GetPairFlag);
     static void SetPairFlag(int32_t first, int32_t second, bool value);
     ZZ_METHOD(SetPairFlag);
+    // The same flag as a level selection keeps it: a block of five levels of a group newly
+    // opened, its effect not yet played.
+    static void SetBlockFlag(int32_t group, int32_t block) { SetPairFlag(group, block, true); }
+    ZZ_METHOD(SetBlockFlag);
+    static bool HasBlockFlag(int32_t group, int32_t block) { return GetPairFlag(group, block); }
+    ZZ_METHOD(HasBlockFlag);
+    static void ClearBlockFlag(int32_t group, int32_t block) { SetPairFlag(group, block, false); }
+    ZZ_METHOD(ClearBlockFlag);
     static bool GetNamePairFlag(String* first, String* second);
     ZZ_METHOD(GetNamePairFlag);
     static void SetNamePairFlag(String* first, String* second, bool value);

@@ -231,16 +231,9 @@ bool LevelRules::IsNextLevelBlocked(ZozezEngine::Object* context)
     const int32_t next = flow->GetNextLevelIndex();
     if (ZozezEngine::IsNull(context) || !SpecialSwitchOf(context))
         return IsLevelBlocked(group, next);
-    // The special level after the flow's current one.
     GameData::ReferenceList* special = Data()->specialLevels;
-    System::String* nextName = nullptr;
-    for (int32_t i = 0; i + 1 < special->get_Count(); ++i)
-        if (Managed::StringEquals(special->Get(i)->name, flow->get_SpecialLevelName()))
-        {
-            nextName = special->Get(i + 1)->name;
-            break;
-        }
-    for (int32_t i = 0; nextName != nullptr && i < special->get_Count(); ++i)
+    System::String* nextName = flow->GetNextSpecialLevelName();
+    for (int32_t i = 0; Managed::GetStringLength(nextName) > 0 && i < special->get_Count(); ++i)
         if (Managed::StringEquals(special->Get(i)->name, nextName))
             return IsLevelBlocked(-1, i);
     return IsLevelBlocked(-1, next);

@@ -119,7 +119,10 @@ public:
     // table (any other code or null); the stored entry, or a new one showing the key when
     // the key is absent or its text empty.
     LocalizedEntry* GetEntry(System::String* key, System::String* code);
-    ZZ_METHOD(GetEntry);
+    ZZ_METHOD_SIG(GetEntry, LocalizedEntry*(System::String*, System::String*));
+    // The entry in the current language.
+    LocalizedEntry* GetEntry(System::String* key) { return GetEntry(key, nullptr); }
+    ZZ_METHOD_SIG(GetEntry, LocalizedEntry*(System::String*));
     // The default font for the default code, else the language font. Without a
     // Localization raises NullReferenceException.
     static ZozezEngine::Font* GetFont(System::String* code);

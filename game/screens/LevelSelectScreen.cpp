@@ -319,7 +319,7 @@ void LevelSelectScreen::BuildLevelButtons()
             previousCompleted = FlowProgress::IsNameMarkedB(nameOf(i % 5 == 0 && i >= 5 ? i - 2 : i - 1));
         const bool blockBought = FlowProgress::IsNameMarked(nameOf(blockFirst));
         const bool blockAvailable = ObjectRegistry::IsAvailable(groupIndex, blockFirst);
-        const bool blockNew = GameProgress::GetPairFlag(groupIndex, block);
+        const bool blockNew = GameProgress::HasBlockFlag(groupIndex, block);
         bool blockReachable = true;
         if (block > 0)
         {
@@ -361,7 +361,7 @@ void LevelSelectScreen::BuildLevelButtons()
         if (blockNew)
         {
             PlayUnlockEffect();
-            GameProgress::SetPairFlag(groupIndex, block, false);
+            GameProgress::ClearBlockFlag(groupIndex, block);
         }
 
         MethodBinding* binding = ScreenUtil::BindingOf(button);
@@ -813,7 +813,7 @@ void LevelSelectScreen::BuyBlock(int32_t block, bool spend)
     const int32_t price = GetBlockPrice(block);
     if (spend && !GameProgress::SpendCurrency(price))
         return;
-    GameProgress::SetPairFlag(groupIndex, block, true);
+    GameProgress::SetBlockFlag(groupIndex, block);
     for (int32_t i = first; i < std::min(first + 5, levels->get_Count()); ++i)
         GameProgress::MarkName(levels->get_Item(i)->name);
     Flow()->ReloadCurrentScene(1);

@@ -330,6 +330,11 @@ public:
     ZZ_METHOD(get_CentralPart);
     bool get_IsRunning() { return isRunning; }
     ZZ_METHOD(get_IsRunning);
+    // The two flags of a run as the screens read them: running, and a joint broke in it.
+    bool get_StateFlagA() { return isRunning; }
+    ZZ_METHOD(get_StateFlagA);
+    bool get_StateFlagB() { return jointBroken; }
+    ZZ_METHOD(get_StateFlagB);
     JointList* get_Joints() { return joints; }
     ZZ_METHOD(get_Joints);
     // The part is one end of a joint the contraption made.

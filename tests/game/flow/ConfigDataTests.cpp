@@ -72,6 +72,10 @@ TEST_F(ConfigDataTest, ValuesReadAsIntsAndTextsWithDefaultsForWhatIsMissing)
     EXPECT_EQ(5, table->get_Count());
     EXPECT_EQ("12a", Utf8(table->get_Item(Text("name"))));
     EXPECT_EQ(nullptr, m_Config->GetSectionTable(Text("absent")));
+    ConfigData::TextTable* entries = m_Config->GetSectionEntries(Text("game"));
+    ASSERT_NE(nullptr, entries) << "the screens' name for the same table";
+    EXPECT_EQ("12a", Utf8(entries->get_Item(Text("name"))));
+    EXPECT_EQ(nullptr, m_Config->GetSectionEntries(Text("absent")));
 }
 
 TEST_F(ConfigDataTest, EachParseReplacesTheSectionsAndBadTextsLeaveNone)

@@ -402,6 +402,11 @@ TEST_F(GameFlowStartupTest, SceneChangesNameTheirSceneAndStateToTheLoadingScreen
         {"fixed scene F", [] { GameFlow::LoadSceneOfState9(); }, FlowNames::kSceneF, 9, 0, false},
         {"the group selection", [] { GameFlow::LoadGroupSelection(); }, FlowNames::kGroupSelectionScene, 2, 0, false},
         {"the level scene again", [] { GameFlow::ReloadLevelScene(); }, FlowNames::kLevelScene, 4, 0, true},
+        // The level selection's names for the cutscenes and the way back.
+        {"the next target", [&] { m_Flow->LoadNextTarget(); }, "Opening", 5, 0, true},
+        {"the map target", [&] { m_Flow->LoadMapTarget(); }, "Ending", 5, 0, true},
+        {"the way back", [] { GameFlow::LoadBackScene(0); }, FlowNames::kSceneG, 10, 0, true},
+        {"the extra target with its page", [&] { m_Flow->LoadExtraTarget(3); }, "Interlude", 5, 3, true},
     };
     for (const Case& c : cases)
     {

@@ -646,6 +646,26 @@ TEST_F(GameProgressTest, MarksRaiseTheLevelsCountsOnlyTheFirstTime)
     EXPECT_EQ(0, GameProgress::SumLevelValues()) << "without any list";
 }
 
+// A block's newly-opened flag is one per group and block, and clearing it keeps the others.
+TEST_F(GameProgressTest, BlockFlagsAreOnePerGroupAndBlock)
+{
+    Start();
+    GameProgress::SetBlockFlag(1, 23);
+    GameProgress::SetBlockFlag(2, 0);
+    struct Case
+    {
+        int32_t group, block;
+        bool set;
+    };
+    const Case cases[] = {{1, 23, true}, {2, 0, true}, {23, 1, false}, {12, 3, false}, {0, 2, false}, {1, 2, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.set, GameProgress::HasBlockFlag(c.group, c.block)) << c.group << "/" << c.block;
+    EXPECT_TRUE(GameProgress::GetPairFlag(1, 23)) << "the same flag as the pair flag";
+    GameProgress::ClearBlockFlag(1, 23);
+    EXPECT_FALSE(GameProgress::HasBlockFlag(1, 23));
+    EXPECT_TRUE(GameProgress::HasBlockFlag(2, 0));
+}
+
 TEST_F(GameProgressTest, FlagCOpensTheBonusOnceAndFlagDKeepsItsFirstValue)
 {
     Start();

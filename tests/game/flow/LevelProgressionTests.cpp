@@ -483,13 +483,15 @@ TEST_F(LevelProgressionTest, TheLevelManagersSpecialSwitchAsksAboutTheNextSpecia
         int32_t at;
         const char* special;
         bool switchOn, useManager, blocked;
+        const char* next; // the flow's next special level name, whatever the kind
     };
     const Case cases[] = {
-        {"the special level after Sp2 is Sp3", 1, "Sp2", true, true, true},
-        {"no special level after the last: the next index in the special list", 2, "Sp4", true, true, true},
-        {"the same, next index 2", 1, "Sp4", true, true, false},
-        {"switch off: the group's next level", 2, "Sp2", false, true, false},
-        {"without a manager: the group's next level", 2, "Sp2", true, false, false},
+        {"the special level after Sp2 is Sp3", 1, "Sp2", true, true, true, "Sp3"},
+        {"no special level after the last: the next index in the special list", 2, "Sp4", true, true, true, ""},
+        {"the same, next index 2", 1, "Sp4", true, true, false, ""},
+        {"a name not in the list: the next index", 2, "Sp9", true, true, true, ""},
+        {"switch off: the group's next level", 2, "Sp2", false, true, false, "Sp3"},
+        {"without a manager: the group's next level", 2, "Sp2", true, false, false, "Sp3"},
     };
     for (const Case& c : cases)
     {
@@ -499,6 +501,7 @@ TEST_F(LevelProgressionTest, TheLevelManagersSpecialSwitchAsksAboutTheNextSpecia
         m_Flow->specialLevelName = Text(c.special);
         manager->specialLevel = c.switchOn;
         EXPECT_EQ(c.blocked, LevelRules::IsNextLevelBlocked(c.useManager ? manager : nullptr));
+        EXPECT_EQ(c.next, Managed::ToUtf8(m_Flow->GetNextSpecialLevelName()));
     }
 }
 

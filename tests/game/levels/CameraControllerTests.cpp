@@ -716,6 +716,43 @@ TEST_F(CameraTest, ANoticeTurnsTheFitOnUnlessTheViewIsOffTheContraptionAndOnlyWh
         m_Camera->set_enabled(true);
     }
 }
+// A jointed object carries its tag from its awake and sends its notice only when a change of
+// its state or activity level makes it active.
+TEST_F(CameraTest, AJointedObjectNoticesTheCameraOnlyWhenItBecomesActive)
+{
+    m_Level = MakeBuiltLevel(LevelBounds::New(-30.0F, 20.0F, 120.0F, 40.0F), Vector3(2.0F, 4.0F, 0.0F));
+    ZozezEngine::GameObject* object = Make("swing");
+    auto* jointed = object->AddComponent<JointedLevelObject>();
+    EXPECT_TRUE(object->CompareTag(Managed::NewString(GameTags::kJointedObject)));
+    struct Step
+    {
+        int32_t state;
+        float activity;
+        bool notice;
+        const char* what;
+    };
+    const Step steps[] = {
+        {0, 0.5F, false, "state 0 below full activity stays inactive"},
+        {0, 1.0F, true, "full activity in state 0"},
+        {3, 1.0F, false, "active already"},
+        {6, 1.0F, false, "state 6 is inactive"},
+        {2, 0.0F, true, "out of state 6"},
+        {0, 0.0F, false, "back to inactive"},
+        {5, 0.0F, true, "a state change alone"},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        FieldOf<bool>(m_Camera, "offScreen") = false;
+        FieldOf<bool>(m_Camera, "autoFitOn") = false;
+        if (step.state != jointed->get_State())
+            jointed->set_State(step.state);
+        if (step.activity != jointed->get_ActivityLevel())
+            jointed->set_ActivityLevel(step.activity);
+        EXPECT_EQ(step.notice, FieldOf<bool>(m_Camera, "autoFitOn"));
+    }
+}
+
 TEST_F(CameraTest, ADragSuspendsFollowingUntilFourIdleSecondsAndADoubleTapGlidesBackFaster)
 {
     LevelBounds* bounds = LevelBounds::New(-30.0F, 20.0F, 120.0F, 40.0F);

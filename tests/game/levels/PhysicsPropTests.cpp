@@ -23,6 +23,7 @@
 #include "game/core/parts/ExplosivePart.h"
 #include "game/core/parts/LinkParts.h"
 #include "game/core/parts/PartSounds.h"
+#include "game/core/parts/RopeLine.h"
 #include "game/core/parts/TetheredPart.h"
 #include "game/flow/GameFlow.h"
 #include "game/levels/Blower.h"
@@ -2115,6 +2116,52 @@ TEST_F(PhysicsPropTest, ALineLinkFollowsBothAnchorsAndDisablingHidesItsLine)
     EXPECT_TRUE(IsAlive(own->GetComponent<ZozezEngine::LineRenderer>()));
     link->set_enabled(true);
     EXPECT_TRUE(line->get_enabled());
+}
+
+// A tether's rope line: a black two-point line 0.05 wide of its material, drawn every frame
+// from its own offset point to the target's, hidden and shown on call; its renderer goes
+// with it.
+TEST_F(PhysicsPropTest, ARopeLineDrawsFromItsOffsetToTheTargetsEveryFrame)
+{
+    GameObject* own = Make("balloon");
+    GameObject* other = Make("anchor");
+    other->get_transform()->set_position(Vector3(3.0F, 0.0F, 0.0F));
+    auto* rope = own->AddComponent<RopeLine>();
+    ASSERT_TRUE(IsAlive(rope->line)) << "made by the awake";
+    rope->material = MakePlainMaterial("rope");
+    rope->startOffset = Vector3(0.0F, -0.5F, 1.0F);
+    rope->target = other->get_transform();
+    rope->endOffset = Vector3(0.25F, 0.0F, 0.0F);
+    RunGameFrame(0.02);
+    const auto* line = ScriptingObjectToNative<::LineRenderer>(reinterpret_cast<ScriptingObjectPtr>(rope->line));
+    EXPECT_EQ(rope->material, rope->line->get_sharedMaterial());
+    EXPECT_FLOAT_EQ(0.05F, line->GetParameters().startWidth);
+    EXPECT_FLOAT_EQ(0.05F, line->GetParameters().endWidth);
+    for (ColorRGBA32 color : {line->GetParameters().m_StartColor, line->GetParameters().m_EndColor})
+    {
+        EXPECT_EQ(0, color.r);
+        EXPECT_EQ(0, color.g);
+        EXPECT_EQ(0, color.b);
+        EXPECT_EQ(255, color.a);
+    }
+    ASSERT_EQ(2, line->GetVertexCount());
+    EXPECT_EQ(Vector3f(0.0F, -0.5F, 1.0F), line->GetPositions()[0]);
+    EXPECT_EQ(Vector3f(3.25F, 0.0F, 0.0F), line->GetPositions()[1]);
+
+    own->get_transform()->set_position(Vector3(1.0F, 2.0F, 0.0F));
+    other->get_transform()->set_position(Vector3(-1.0F, 0.0F, 0.0F));
+    RunGameFrame(0.02);
+    EXPECT_EQ(Vector3f(1.0F, 1.5F, 1.0F), line->GetPositions()[0]);
+    EXPECT_EQ(Vector3f(-0.75F, 0.0F, 0.0F), line->GetPositions()[1]);
+
+    rope->Hide();
+    EXPECT_FALSE(rope->line->get_enabled());
+    rope->Show();
+    EXPECT_TRUE(rope->line->get_enabled());
+    ZozezEngine::LineRenderer* renderer = rope->line;
+    ZozezEngine::Object::DestroyImmediate(rope);
+    RunGameFrame(0.02);
+    EXPECT_FALSE(IsAlive(renderer));
 }
 
 // ---- Blower ----

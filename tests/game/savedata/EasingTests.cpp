@@ -30,6 +30,9 @@ TEST(EasingTest, NothingClampsOrGuardsTheTime)
 {
     EXPECT_FLOAT_EQ(3.0F + 40.0F, Easing::EaseInQuad(4.0F, 3.0F, 10.0F, 2.0F));
     EXPECT_FLOAT_EQ(3.0F, Easing::EaseOutQuad(4.0F, 3.0F, 10.0F, 2.0F));
+    // The in-out curve goes on along its second half's parabola past the duration and before 0.
+    EXPECT_FLOAT_EQ(3.0F - 10.0F, Easing::EaseInOutQuad(4.0F, 3.0F, 10.0F, 2.0F));
+    EXPECT_FLOAT_EQ(3.0F + 5.0F, Easing::EaseInOutQuad(-1.0F, 3.0F, 10.0F, 2.0F));
     EXPECT_TRUE(std::isnan(Easing::EaseInQuad(0.0F, 3.0F, 10.0F, 0.0F)));
     EXPECT_TRUE(std::isinf(Easing::EaseInQuad(1.0F, 3.0F, 10.0F, 0.0F)));
     // Past the segment the spline keeps its polynomial: evenly spaced points stay on their line.

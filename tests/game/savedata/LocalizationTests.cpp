@@ -202,6 +202,7 @@ TEST_F(LocalizationTest, TablesFallBackAtLoadKeepTheFirstKeyAndShowAMissingTextA
     EXPECT_FLOAT_EQ(0.8F, play->characterSizeFactor);
     EXPECT_FLOAT_EQ(1.5F, play->lineSpacingFactor);
     EXPECT_EQ(play, localization->GetEntry(ManagedText("play"), ManagedText("fr"))) << "the stored entry, not a copy";
+    EXPECT_EQ(play, localization->GetEntry(ManagedText("play"))) << "without a code: the current language";
     EXPECT_EQ("Play", Utf8(localization->GetEntry(ManagedText("play"), ManagedText("en"))->text))
         << "the default code reads the default table";
     EXPECT_EQ("Only this", Utf8(localization->GetEntry(ManagedText("only.default"), nullptr)->text))

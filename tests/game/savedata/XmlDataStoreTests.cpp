@@ -175,7 +175,10 @@ TEST_F(XmlDataStoreTest, TypedLookupsDefaultsCastsAndClampedAdds)
     store->SetInt(Str("i"), 2147483600);
     EXPECT_EQ(7, store->GetInt(Str("missing"), 7));
     EXPECT_EQ(2.5F, store->GetFloat(Str("missing"), 2.5F));
+    EXPECT_TRUE(store->GetBool(Str("missing"), true));
+    EXPECT_FALSE(store->GetBool(Str("missing"), false));
     EXPECT_EQ(0u, RaisedBy([&] { store->GetInt(Str("f"), 0); }).find("System.InvalidCastException"));
+    EXPECT_EQ(0u, RaisedBy([&] { store->GetBool(Str("i"), false); }).find("System.InvalidCastException"));
     EXPECT_EQ(0u, RaisedBy([&] { store->GetString(Str("b"), nullptr); }).find("System.InvalidCastException"));
     EXPECT_EQ(0u, RaisedBy([&] { store->AddIntClamped(Str("f"), 1, 0, 9); }).find("System.InvalidCastException"));
 

@@ -297,10 +297,13 @@ TEST_F(RunTest, APartAboveItsImpactSpeedBreaksOffOnAWall)
     for (ContraptionPart* part : *run->get_Parts())
         part->get_Body()->set_velocity(Vector3(12.0F, 0.0F, 0.0F));
     bool brokeAt = false;
+    EXPECT_TRUE(run->get_StateFlagA()) << "the screens' running flag";
+    EXPECT_FALSE(run->get_StateFlagB());
     for (int i = 0; i < 60 && !run->get_JointBroken(); ++i)
         RunGameFrame(0.02);
     brokeAt = run->get_JointBroken();
     ASSERT_TRUE(brokeAt) << "the impact broke the nose off";
+    EXPECT_TRUE(run->get_StateFlagB()) << "the screens' broken-joint flag";
     EXPECT_TRUE(runNose->get_Broken());
     Frames(5, 0.02);
     for (const JointRecord& record : *run->get_Joints())
