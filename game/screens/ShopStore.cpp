@@ -38,12 +38,17 @@ void Subscribe(PurchaseEvents* provider, ShopStore* store, bool add)
         using D = std::remove_pointer_t<std::remove_reference_t<decltype(field)>>;
         field = Managed::Cast<D>(add ? Managed::CombineDelegates(field, handler) : Managed::RemoveDelegate(field, handler));
     };
-    change(provider->RewardCodeVerified, CloudDelegates::Bind<PurchaseBoolEvent>(store, "OnCodeVerified", 1));
-    change(provider->RedeemFinished, CloudDelegates::Bind<PurchaseIntEvent>(store, "OnRedeemFinished", 1));
-    change(provider->VoucherDelivered, CloudDelegates::Bind<PurchaseTextEvent>(store, "OnVoucherDelivered", 1));
-    change(provider->ProductsReceived, CloudDelegates::Bind<PurchaseProductsEvent>(store, "OnProductsReceived", 1));
-    change(provider->RequestFailed, CloudDelegates::Bind<PurchaseTextEvent>(store, "OnRequestFailed", 1));
+    // In the provider's declaration order.
     change(provider->AvailabilityChanged, CloudDelegates::Bind<PurchaseBoolEvent>(store, "OnAvailabilityChanged", 1));
+    change(provider->VoucherDelivered, CloudDelegates::Bind<PurchaseTextEvent>(store, "OnVoucherDelivered", 1));
+    change(provider->RequestFailed, CloudDelegates::Bind<PurchaseTextEvent>(store, "OnRequestFailed", 1));
+    change(provider->ProviderNotice, CloudDelegates::Bind<PurchaseTextEvent>(store, "OnProviderNotice", 1));
+    change(provider->RestoreSucceeded, CloudDelegates::Bind<PurchaseEvent>(store, "OnRestoreSucceeded", 0));
+    change(provider->RestoreFailed, CloudDelegates::Bind<PurchaseTextEvent>(store, "OnRestoreFailed", 1));
+    change(provider->ProductsReceived, CloudDelegates::Bind<PurchaseProductsEvent>(store, "OnProductsReceived", 1));
+    change(provider->ProviderMessage, CloudDelegates::Bind<PurchaseTextEvent>(store, "OnProviderMessage", 1));
+    change(provider->RedeemFinished, CloudDelegates::Bind<PurchaseIntEvent>(store, "OnRedeemFinished", 1));
+    change(provider->RewardCodeVerified, CloudDelegates::Bind<PurchaseBoolEvent>(store, "OnCodeVerified", 1));
     // The wallet sweep asks which vouchers the game takes: the shop's products.
     if (add)
         provider->VoucherFilter = CloudDelegates::Bind<PurchaseVoucherFilter>(store, "AcceptsVoucher", 1);
@@ -268,6 +273,38 @@ void ShopStore::OnRequestFailed(System::String*)
         productState = 0;
     if (EventManager* hub = Hub())
         hub->RaisePlainEvent();
+}
+
+void ShopStore::OnRestoreSucceeded()
+{
+    // The restored products follow as delivered vouchers; what the shop shows is redrawn now.
+    if (EventManager* hub = Hub())
+        hub->RaiseProductListEvent();
+}
+
+void ShopStore::OnRestoreFailed(System::String*)
+{
+    // The product list still comes: only the failure is told.
+    if (EventManager* hub = Hub())
+        hub->RaisePlainEvent();
+}
+
+void ShopStore::OnProviderNotice(System::String* text)
+{
+    ShowProviderText(text);
+}
+
+void ShopStore::OnProviderMessage(System::String* text)
+{
+    ShowProviderText(text);
+}
+
+void ShopStore::ShowProviderText(System::String* text)
+{
+    if (Managed::GetStringLength(text) == 0)
+        return;
+    if (EventManager* hub = Hub())
+        hub->ShowMessageDialog(text, nullptr);
 }
 
 void ShopStore::RequestProducts()

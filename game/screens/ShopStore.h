@@ -4,7 +4,9 @@
 // price table (DataCatalog), spends currency on items, and passes the provider's code
 // check, redemption and delivered vouchers on to the event hub: the check-result event (1
 // valid, 0 not), the redeem-result event (a refusal code), the item event (the delivered
-// product's id), the store-availability event and the plain event (an error). Main thread.
+// product's id), the store-availability event, the plain event (an error, a failed restore),
+// the product-list event (the products and a restore) and the message dialog (the
+// provider's notices). Main thread.
 
 #include "game/cloud/PurchaseManager.h"
 #include "managed/engine/MonoBehaviour.h"
@@ -95,6 +97,19 @@ public:
     // A purchase or the product list failed: the hub's plain (error) event.
     void OnRequestFailed(System::String* message);
     ZZ_METHOD(OnRequestFailed);
+    // A restore of earlier purchases succeeded: the hub's product-list event, so that the
+    // shop shows its products again (the restored ones follow as delivered vouchers).
+    void OnRestoreSucceeded();
+    ZZ_METHOD(OnRestoreSucceeded);
+    // A restore failed: told as a failed request is, with the hub's plain (error) event.
+    void OnRestoreFailed(System::String* message);
+    ZZ_METHOD(OnRestoreFailed);
+    // The provider's notice and message texts: shown in the hub's message dialog (an empty
+    // text shows nothing).
+    void OnProviderNotice(System::String* text);
+    ZZ_METHOD(OnProviderNotice);
+    void OnProviderMessage(System::String* text);
+    ZZ_METHOD(OnProviderMessage);
 
     // The provider when it is the real one (the inactive one answers nothing).
     PurchaseManager* ActiveProvider();
@@ -104,6 +119,7 @@ private:
     // store product, a price below 1, too little currency or an owned one-time product.
     static bool BuyWithCurrency(int32_t id);
     ZZ_METHOD(BuyWithCurrency);
+    static void ShowProviderText(System::String* text);
 };
 
 // The streaming-asset data as the item screens read it: an item's price and amount (the

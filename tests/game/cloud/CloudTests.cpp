@@ -481,6 +481,25 @@ TEST_F(CloudTest, WithoutAnAddressTheStartUpCompletesTheLoginFailsAndTheShippedC
     EXPECT_EQ(std::vector<std::string>{"int 9"}, TakeHeard());
 }
 
+// Between two tests the fixture waits for the login that the first one's services left
+// unanswered: the answer comes to the class's own handlers, and would reach the second one's
+// services as the failure of their login.
+TEST_F(CloudTest, ALoginOneTestLeftUnansweredIsNotHeardByTheNext)
+{
+    CommandLine({});
+    MakeServices();
+    ASSERT_TRUE(CloudServices::loginInFlight) << "no address: the failure comes through the pump";
+    TearDown();
+    SetUp();
+
+    m_StandIn.SignInAccount();
+    CommandLine({"-cloud", m_StandIn.service->BaseAddress(), "-cloud-ca", CloudTestService::AuthorityFile()});
+    MakeServices();
+    ASSERT_TRUE(RunUntil([] { return !CloudServices::loginInFlight; }));
+    EXPECT_EQ((std::vector<std::string>{"initialized True", "login"}), TakeHeard());
+    EXPECT_EQ(CloudServices::kStateOnline, CloudServices::get_State());
+}
+
 // A server that accepts the login and never answers: the start-up and the frames go on (the
 // SDK waits on its own threads), the level's view goes offline once the player's clock has
 // waited kLoginPatienceSeconds, a login asked again is waited for anew, and the server's late

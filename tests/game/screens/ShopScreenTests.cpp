@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/ResourceManager.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Text/Font.h"
+#include "game/cloud/CloudDelegates.h"
 #include "game/cloud/DataCatalog.h"
 #include "game/meshes/sprites/SpriteAtlas.h"
 #include "game/meshes/sprites/SpriteQuad.h"
@@ -161,6 +162,92 @@ TEST_F(ShopTest, TheStoreTellsTheProviderWhichVouchersItTakesUntilItIsRemoved)
     EXPECT_FALSE(accepts("coins"));
     ShopStore::Uninstall();
     EXPECT_EQ(nullptr, provider->VoucherFilter);
+}
+
+// One of the provider's events, whatever its delegate type.
+template <auto Event> System::Delegate* Field(PurchaseEvents* provider)
+{
+    return provider->*Event;
+}
+
+// Each of the provider's events reaches the player through the hub, until the store is removed.
+TEST_F(ShopTest, TheStoreHearsEveryProviderEventUntilItIsRemoved)
+{
+    GameObject* look = Make("message look");
+    look->SetActive(false);
+    GameObject* label = Make(EventManager::kMessageLabel);
+    label->AddComponent<TextMesh>();
+    label->get_transform()->set_parent(look->get_transform());
+    m_Hub->messageDialogPrefab = look;
+    const auto shownMessage = [this]() -> std::string
+    {
+        if (!IsAlive(m_Hub->messageDialog) || !m_Hub->messageDialog->get_activeSelf())
+            return "";
+        std::string text = Utf8(m_Hub->messageDialog->get_transform()
+                                    ->Find(Str(EventManager::kMessageLabel))
+                                    ->get_gameObject()
+                                    ->GetComponent<TextMesh>()
+                                    ->get_text());
+        m_Hub->messageDialog->SetActive(false);
+        return text;
+    };
+    auto* listener = Make("listener")->AddComponent<EventListener>();
+    m_Hub->add_PlainEvent(ScreenUtil::MethodDelegate<ActionHandler>(listener, "OnPrimary", 0));
+    m_Hub->add_ProductListEvent(ScreenUtil::MethodDelegate<ActionHandler>(listener, "OnSecondary", 0));
+    m_Hub->add_StoreAvailabilityEvent(HudEvents::Make<BoolHandler>(listener, "OnValue"));
+    m_Hub->add_ItemEvent(HudEvents::Make<IntCodeHandler>(listener, "OnGameEventCode"));
+    m_Hub->add_RedeemResultEvent(HudEvents::Make<IntCodeHandler>(listener, "OnGameEventCode"));
+    m_Hub->add_CheckResultEvent(HudEvents::Make<IntCodeHandler>(listener, "OnGameEventCode"));
+
+    auto* provider = Managed::New<PurchaseEvents>();
+    ShopStore* store = ShopStore::Install(provider);
+    auto* products = PurchaseEvents::ProductList::New();
+    bool yes = true;
+    int32_t used = 0;
+    using P = PurchaseEvents;
+    struct Case
+    {
+        const char* name;
+        System::Delegate* (*event)(PurchaseEvents*);
+        // The arguments, what the hub's listener hears and the message shown ("" none).
+        std::vector<void*> args;
+        std::vector<std::string> heard;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"AvailabilityChanged", &Field<&P::AvailabilityChanged>, {&yes}, {"value listener true"}, ""},
+        {"VoucherDelivered", &Field<&P::VoucherDelivered>, {Str("zozez.product.36")}, {"code 36"}, ""},
+        {"RequestFailed", &Field<&P::RequestFailed>, {Str("wallet down")}, {"action primary"}, ""},
+        {"ProviderNotice", &Field<&P::ProviderNotice>, {Str("Store closed tonight")}, {}, "Store closed tonight"},
+        {"empty ProviderNotice", &Field<&P::ProviderNotice>, {Str("")}, {}, ""},
+        {"RestoreSucceeded", &Field<&P::RestoreSucceeded>, {}, {"action secondary"}, ""},
+        {"RestoreFailed", &Field<&P::RestoreFailed>, {Str("no restore")}, {"action primary"}, ""},
+        {"ProductsReceived", &Field<&P::ProductsReceived>, {products}, {"action secondary"}, ""},
+        {"ProviderMessage", &Field<&P::ProviderMessage>, {Str("Welcome back")}, {}, "Welcome back"},
+        {"RedeemFinished", &Field<&P::RedeemFinished>, {&used}, {"code 0"}, ""},
+        {"RewardCodeVerified", &Field<&P::RewardCodeVerified>, {&yes}, {"code 1"}, ""},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_NE(nullptr, c.event(provider)) << c.name << " is subscribed";
+        std::vector<void*> args = c.args;
+        Heard().clear();
+        CloudDelegates::Raise(c.event(provider), args.empty() ? nullptr : args.data());
+        EXPECT_EQ(c.heard, Heard()) << c.name;
+        EXPECT_EQ(c.message, shownMessage()) << c.name;
+    }
+    EXPECT_EQ(products, store->products);
+    EXPECT_EQ(1, ShopStore::GetItemCount(36));
+    // A failed restore leaves a product request on its way; a failed request ends it.
+    store->productState = ShopStore::kProductsFetching;
+    store->OnRestoreFailed(Str("no restore"));
+    EXPECT_EQ(ShopStore::kProductsFetching, store->productState);
+    store->OnRequestFailed(Str("wallet down"));
+    EXPECT_EQ(0, store->productState);
+
+    ShopStore::Uninstall();
+    for (const Case& c : cases)
+        EXPECT_EQ(nullptr, c.event(provider)) << c.name << " is given back";
 }
 
 TEST_F(ShopTest, AskingForTheProductsWithoutAStoreIsAStoreProblem)
@@ -732,7 +819,7 @@ protected:
     std::string MessageText()
     {
         if (!IsAlive(m_Screen->messagePopup))
-            return "<none>";
+            return "";
         auto* panel = m_Screen->messagePopup->GetComponent<MessagePanel>();
         return Utf8(panel->label->GetComponent<TextMesh>()->get_text());
     }
@@ -885,7 +972,7 @@ TEST_F(CodeEntryTest, ARedeemedItemShowsItsCount)
     m_Screen->get_gameObject()->SetActive(true);
     SubmitToASilentStore();
     m_Hub->RaiseItemEvent(-1);
-    EXPECT_EQ("<none>", MessageText());
+    EXPECT_EQ("", MessageText());
     EXPECT_EQ(2, m_Screen->state);
     EXPECT_FALSE(m_Screen->outcomeSubscribed);
     EXPECT_FALSE(m_Screen->get_gameObject()->get_activeSelf());
@@ -958,7 +1045,7 @@ TEST_F(CodeEntryTest, ASubmitWhileARequestIsPendingOnlyShowsTheBusyMessage)
     m_Screen->messagePopup = nullptr;
     m_Screen->OnBackspace();
     m_Screen->OnSubmit();
-    EXPECT_EQ("<none>", MessageText());
+    EXPECT_EQ("", MessageText());
     EXPECT_EQ(2, m_Screen->state);
     EXPECT_FALSE(m_Screen->get_gameObject()->get_activeSelf());
 }
