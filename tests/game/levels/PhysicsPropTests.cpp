@@ -2034,6 +2034,23 @@ TEST_F(PhysicsPropTest, ThePouchTurnsUprightByItsPullOnlyWhileLooseAndTheBandsEn
     }
 }
 
+namespace
+{
+// A line link's or rope line's line: 0.05 wide and opaque black at both ends.
+void ExpectThinBlackLine(const ::LineRenderer* line)
+{
+    EXPECT_FLOAT_EQ(0.05F, line->GetParameters().startWidth);
+    EXPECT_FLOAT_EQ(0.05F, line->GetParameters().endWidth);
+    for (ColorRGBA32 color : {line->GetParameters().m_StartColor, line->GetParameters().m_EndColor})
+    {
+        EXPECT_EQ(0, color.r);
+        EXPECT_EQ(0, color.g);
+        EXPECT_EQ(0, color.b);
+        EXPECT_EQ(255, color.a);
+    }
+}
+} // namespace
+
 // At start the bands are local-space lines 0.25 wide of the band material from their fixed
 // frame anchors, and a line link's line is 0.05 wide and black.
 TEST_F(PhysicsPropTest, TheBandsAndTheLineLinkSetUpTheirLinesAtStart)
@@ -2071,15 +2088,7 @@ TEST_F(PhysicsPropTest, TheBandsAndTheLineLinkSetUpTheirLinesAtStart)
     auto* renderer = own->GetComponent<ZozezEngine::LineRenderer>();
     ASSERT_TRUE(IsAlive(renderer));
     const ::LineRenderer* line = native(renderer);
-    EXPECT_FLOAT_EQ(0.05F, line->GetParameters().startWidth);
-    EXPECT_FLOAT_EQ(0.05F, line->GetParameters().endWidth);
-    for (ColorRGBA32 color : {line->GetParameters().m_StartColor, line->GetParameters().m_EndColor})
-    {
-        EXPECT_EQ(0, color.r);
-        EXPECT_EQ(0, color.g);
-        EXPECT_EQ(0, color.b);
-        EXPECT_EQ(255, color.a);
-    }
+    ExpectThinBlackLine(line);
     EXPECT_EQ(2, line->GetVertexCount());
     ASSERT_NE(nullptr, renderer->get_sharedMaterial());
     EXPECT_EQ("string", Managed::ToUtf8(renderer->get_sharedMaterial()->get_name()).substr(0, 6));
@@ -2135,15 +2144,7 @@ TEST_F(PhysicsPropTest, ARopeLineDrawsFromItsOffsetToTheTargetsEveryFrame)
     RunGameFrame(0.02);
     const auto* line = ScriptingObjectToNative<::LineRenderer>(reinterpret_cast<ScriptingObjectPtr>(rope->line));
     EXPECT_EQ(rope->material, rope->line->get_sharedMaterial());
-    EXPECT_FLOAT_EQ(0.05F, line->GetParameters().startWidth);
-    EXPECT_FLOAT_EQ(0.05F, line->GetParameters().endWidth);
-    for (ColorRGBA32 color : {line->GetParameters().m_StartColor, line->GetParameters().m_EndColor})
-    {
-        EXPECT_EQ(0, color.r);
-        EXPECT_EQ(0, color.g);
-        EXPECT_EQ(0, color.b);
-        EXPECT_EQ(255, color.a);
-    }
+    ExpectThinBlackLine(line);
     ASSERT_EQ(2, line->GetVertexCount());
     EXPECT_EQ(Vector3f(0.0F, -0.5F, 1.0F), line->GetPositions()[0]);
     EXPECT_EQ(Vector3f(3.25F, 0.0F, 0.0F), line->GetPositions()[1]);

@@ -12,6 +12,7 @@
 #include "tests/game/screens/ScreenTestSupport.h"
 #include "tests/game/screens/ShippedData.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TextFileLines.h"
 
 #include "game/cloud/DataCatalog.h"
 #include "game/flow/LoadingScreen.h"
@@ -411,14 +412,7 @@ TEST_F(NamedLevelTest, ALevelAfterAnOpenOneIsForSaleAndBuyingItOpensItAndReveals
     const std::string logPath = MakeTestTempDir("named-level-analytics") + "/events.jsonl";
     logger->logPath = Str(logPath);
     m_Settings->settings->analyticsEnabled = true;
-    const auto logged = [&logPath]
-    {
-        std::ifstream in(logPath);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    };
+    const auto logged = [&logPath] { return TextFileLines(logPath); };
     GameProgress::SetString(Str(FlowNames::kReloadedSceneKey), Str(""), ProgressTarget::Local);
     dialog->Show();
     dialog->Confirm();

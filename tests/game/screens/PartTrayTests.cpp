@@ -7,6 +7,7 @@
 #include "tests/game/screens/ScreenSize.h"
 #include "tests/game/screens/ShippedData.h"
 #include "tests/game/screens/TestAnimationClip.h"
+#include "tests/support/TextFileLines.h"
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Files/ApplicationFolders.h"
@@ -395,14 +396,7 @@ TEST_F(PartTrayTest, BuyingMissingStarsRaisesTheStarsByExactlyThoseMissing)
     const std::string logPath = MakeTestTempDir("part-tray-analytics") + "/events.jsonl";
     logger->logPath = Managed::NewString(logPath.c_str());
     m_Settings->settings->analyticsEnabled = true;
-    const auto logged = [&logPath]
-    {
-        std::ifstream in(logPath);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    };
+    const auto logged = [&logPath] { return TextFileLines(logPath); };
     GameObject* mainCamera = Make("main camera");
     mainCamera->set_tag(Managed::NewString(GameTags::kMainCamera));
     mainCamera->AddComponent<ZozezEngine::Camera>();

@@ -58,6 +58,22 @@ protected:
         }
     }
 
+    // The hidden pop-up look with its script and two badge looks as its children.
+    GameObject* MakePopupLookWithBadges()
+    {
+        GameObject* popupLook = Make("Specials");
+        popupLook->SetActive(false);
+        auto* popupScript = popupLook->AddComponent<ShopProductPopup>();
+        popupScript->badgeTemplates = ShopProductPopup::TemplateArray::New(2);
+        for (int k = 0; k < 2; ++k)
+        {
+            GameObject* look = Make(("popup badge look " + std::to_string(k)).c_str());
+            look->get_transform()->set_parent(popupLook->get_transform());
+            (*popupScript->badgeTemplates)[k] = look;
+        }
+        return popupLook;
+    }
+
     void TearDown() override
     {
         ShopStore::Uninstall();
@@ -160,16 +176,7 @@ TEST_F(ShopDialogTest, BadgesComeFromTheConfigurationSectionOfTheTabs)
 
 TEST_F(ShopDialogTest, ABadgeTheDialogsTabsGiveNothingForGoesToThePopupsTab)
 {
-    GameObject* popupLook = Make("Specials");
-    popupLook->SetActive(false);
-    auto* popupScript = popupLook->AddComponent<ShopProductPopup>();
-    popupScript->badgeTemplates = ShopProductPopup::TemplateArray::New(2);
-    for (int k = 0; k < 2; ++k)
-    {
-        GameObject* look = Make(("popup badge look " + std::to_string(k)).c_str());
-        look->get_transform()->set_parent(popupLook->get_transform());
-        (*popupScript->badgeTemplates)[k] = look;
-    }
+    GameObject* popupLook = MakePopupLookWithBadges();
     for (const char* page : {"Hidden", "Packs"})
         Make((std::string(ShopNames::kPopupTabPrefix) + page).c_str())
             ->get_transform()
@@ -759,16 +766,7 @@ TEST_F(ShopDialogTest, TheInformationOpensInFrontOfTheCameraAndItsCloseAlsoHides
 TEST_F(ShopDialogTest, ThePopupsButtonsCallTheDialogAndTheOpenPopupLeavesTheCounterUntouchable)
 {
     GameProgress::SetCurrency(50);
-    GameObject* popupLook = Make("Specials");
-    popupLook->SetActive(false);
-    auto* popupScript = popupLook->AddComponent<ShopProductPopup>();
-    popupScript->badgeTemplates = ShopProductPopup::TemplateArray::New(2);
-    for (int k = 0; k < 2; ++k)
-    {
-        GameObject* look = Make(("popup badge look " + std::to_string(k)).c_str());
-        look->get_transform()->set_parent(popupLook->get_transform());
-        (*popupScript->badgeTemplates)[k] = look;
-    }
+    GameObject* popupLook = MakePopupLookWithBadges();
     AddProductButton(popupLook, 5, {"price"});
     GameObject* counterObject = Make("counter");
     auto* counter = counterObject->AddComponent<CurrencyCounter>();

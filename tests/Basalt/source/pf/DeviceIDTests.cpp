@@ -318,6 +318,20 @@ TEST_F(DeviceIDTest, InstallationIDIsMadeOnceAndReplacesANonText)
 }
 } // namespace
 
+namespace
+{
+// The records the device identifiers log under their tag.
+struct DeviceIdLog : lang::log::Listener
+{
+    void onLog(const lang::log::Record& record) override
+    {
+        if (record.tag == "DeviceID")
+            records.push_back(record);
+    }
+    std::vector<lang::log::Record> records;
+};
+} // namespace
+
 // A registry that cannot take the cached value: the failure is logged as a warning at the
 // statement that logs it, and the keychain's identifier is still answered.
 TEST(DeviceIDCaching, AFailedRegistryWriteIsLoggedAtItsStatementAndIgnored)
@@ -330,15 +344,7 @@ TEST(DeviceIDCaching, AFailedRegistryWriteIsLoggedAtItsStatementAndIgnored)
     RegistryAccessor::setKey(std::vector<unsigned char>(32, 0x11));
     KeychainAccess::sharedKeychainBindings().setObject("KEYCHAIN-ID", kVendorKey);
 
-    struct Capture : lang::log::Listener
-    {
-        void onLog(const lang::log::Record& record) override
-        {
-            if (record.tag == "DeviceID")
-                records.push_back(record);
-        }
-        std::vector<lang::log::Record> records;
-    } capture;
+    DeviceIdLog capture;
     std::map<std::string, std::string> ids;
     {
         // Held open so the nested accessors of the query see the array, not a reloaded file.
@@ -385,15 +391,7 @@ TEST(DeviceIDCaching, AFailedKeychainWriteIsLoggedAndTheRegistryStillCaches)
     Security::DeleteItem({util::keychain::kServiceName, kVendorKey});
     KeychainAccessController::sharedKeychainBindingsController().values().erase(kVendorKey);
 
-    struct Capture : lang::log::Listener
-    {
-        void onLog(const lang::log::Record& record) override
-        {
-            if (record.tag == "DeviceID")
-                records.push_back(record);
-        }
-        std::vector<lang::log::Record> records;
-    } capture;
+    DeviceIdLog capture;
     session.StopKeyring();
     const std::map<std::string, std::string> ids = pf::DeviceID().getPlatformIDs();
     const bool keyringBack = session.StartKeyring();

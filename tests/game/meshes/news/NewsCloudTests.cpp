@@ -134,6 +134,22 @@ protected:
         RegisterApplicationFolderQueries(ApplicationFolderQueries());
     }
 
+    // The services and the persistent screen, whose panel is shown on the start scene and
+    // settles closed with its placement's document.
+    void ShowPanelOnTheStartScene(PersistentScreen*& screen, NewsPanel*& panel)
+    {
+        Make("cloud services")->AddComponent<CloudServices>();
+        screen = Make("persistent")->AddComponent<PersistentScreen>();
+        PersistentScreen* made = screen;
+        ASSERT_TRUE(RunUntil([made] { return ZozezEngine::IsAlive(made->panel); }));
+        panel = screen->panel;
+        DrawnPanels().push_back(panel);
+        screen->ForwardState(1);
+        NewsPanel* shown = panel;
+        ASSERT_TRUE(RunUntil([shown] { return shown->state == NewsPanel::kClosed || shown->get_HasFailed(); }));
+        ASSERT_FALSE(panel->get_HasFailed());
+    }
+
     static inline std::string s_Caches;
     StandIn m_StandIn;
     std::unique_ptr<AdsTestService> m_Ads;
@@ -147,14 +163,9 @@ TEST_F(NewsCloudTest, ThePlacementsDocumentShowsThePanelAndATapReportsTheClickAn
     AdsTestService& ads = *m_Ads;
     ServeNewsPlacement(ads, "n1", 1);
 
-    Make("cloud services")->AddComponent<CloudServices>();
-    PersistentScreen* screen = Make("persistent")->AddComponent<PersistentScreen>();
-    ASSERT_TRUE(RunUntil([screen] { return ZozezEngine::IsAlive(screen->panel); }));
-    NewsPanel* panel = screen->panel;
-    DrawnPanels().push_back(panel);
-    screen->ForwardState(1);
-    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed || panel->get_HasFailed(); }));
-    ASSERT_FALSE(panel->get_HasFailed());
+    PersistentScreen* screen = nullptr;
+    NewsPanel* panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowPanelOnTheStartScene(screen, panel));
     ASSERT_TRUE(RunUntil([&ads] { return !ads.Calls("track/image").empty(); }));
     EXPECT_EQ(ads.Calls("track/image")[0].Field("adId"), "n1");
 
@@ -187,14 +198,9 @@ TEST_F(NewsCloudTest, ATapOnAnInstalledAppReportsTheClickUnderItsScheme)
     m_Opener->schemes.insert("zozezpuzzle");
     m_Opener->schemes.insert("zozezpuzzle-v2");
 
-    Make("cloud services")->AddComponent<CloudServices>();
-    PersistentScreen* screen = Make("persistent")->AddComponent<PersistentScreen>();
-    ASSERT_TRUE(RunUntil([screen] { return ZozezEngine::IsAlive(screen->panel); }));
-    NewsPanel* panel = screen->panel;
-    DrawnPanels().push_back(panel);
-    screen->ForwardState(1);
-    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed || panel->get_HasFailed(); }));
-    ASSERT_FALSE(panel->get_HasFailed());
+    PersistentScreen* screen = nullptr;
+    NewsPanel* panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowPanelOnTheStartScene(screen, panel));
     ASSERT_EQ(2, panel->items->Get(0)->installState);
     Tap(panel, -10.0F, 50.0F);
     ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kOpen; }));
