@@ -6,6 +6,11 @@
 #include "bindings/BmlEntryPoints.h"
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/CloudSettings.h"
+#include "tests/Basalt/source/LogRecords.h"
+
+#include "Basalt/source/io/File.h"
+#include "Basalt/source/lang/Event.h"
+#include "Basalt/source/lang/Log.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -74,6 +79,48 @@ TEST_F(CallableLayer, CloudFacadeUnderItsOwnNames)
     EXPECT_EQ(Describe(SWIGPendingException::Retrieve()),
               "System.ArgumentNullException: std::map< std::string,std::string,std::less< std::string > > const & "
               "type is null");
+}
+
+// Each variant reaches the SDK with the texts it was given and empty ones for those it lacks;
+// the lifecycle calls raise the SDK's events.
+TEST_F(CallableLayer, CloudCallsHandTheirTextsToTheSdk)
+{
+    const std::string data = io::getAppDataPath(), cache = io::getCachePath(), resource = io::getResourcePath();
+    const std::pair<std::function<void()>, const char*> setUps[] = {
+        {[] { Bml_Cloud_initialize__SWIG_0("Maker", "Game"); }, "publisherName :Maker, productName :Game, absolutePath :"},
+        {[] { Bml_Cloud_initialize__SWIG_1("Maker"); }, "publisherName :Maker, productName :, absolutePath :"},
+        {[] { Bml_Cloud_initialize__SWIG_2(); }, "publisherName :, productName :, absolutePath :"},
+        {[] { Bml_Cloud_initializeWithPath__SWIG_0("/abs/dir"); }, "publisherName :, productName :, absolutePath :/abs/dir"},
+        {[] { Bml_Cloud_initializeWithPath__SWIG_1(); }, "publisherName :, productName :, absolutePath :"},
+    };
+    for (const auto& [call, line] : setUps)
+    {
+        LogRecords records;
+        lang::log::addListener(&records);
+        call();
+        lang::log::removeListener(&records);
+        EXPECT_TRUE(records.contains(std::string("initDefaultPaths - ") + line)) << line;
+    }
+    io::setAppDataPath(data);
+    io::setCachePath(cache);
+    io::setResourcePath(resource);
+
+    std::vector<std::string> heard;
+    auto front = lang::event::listen(bml::Cloud::foregroundEvent, [&] { heard.push_back("foreground"); });
+    auto back = lang::event::listen(bml::Cloud::backgroundEvent, [&] { heard.push_back("background"); });
+    auto app = lang::event::listen(bml::Cloud::reservedEvent, [&] { heard.push_back("application"); });
+    auto text = lang::event::listen(bml::Cloud::textEvent, [&](const std::string& t) { heard.push_back("text " + t); });
+    auto url = lang::event::listen(bml::Cloud::urlOpenedEvent, [&](const std::string& u) { heard.push_back("url " + u); });
+    Bml_Cloud_onBackground();
+    Bml_Cloud_onForeground();
+    Bml_Cloud_onApplicationEvent();
+    Bml_Cloud_fireTextEvent("hello");
+    Bml_Cloud_fireTextEvent(nullptr);
+    EXPECT_EQ(Describe(SWIGPendingException::Retrieve()), "System.ArgumentNullException: null string");
+    Bml_Cloud_handleOpenUrl__SWIG_1("app://one");
+    Bml_Cloud_handleOpenUrl__SWIG_0("app://two", "source");
+    EXPECT_EQ(heard, (std::vector<std::string>{"background", "foreground", "application", "text hello", "url app://one",
+                                               "url app://two"}));
 }
 
 // A new version record is all zeros with an empty text; a null text is refused and keeps

@@ -382,6 +382,12 @@ TEST_F(Services, PaymentDirectorHandsEachHookToItsOwnSlot)
     BmlPINVOKE::ServicePayment_callRedeemSuccessCallback(self, 10, S("code"), nullptr);
     EXPECT_EQ(Describe(SWIGPendingException::Retrieve()), "System.ArgumentNullException: null string");
     EXPECT_EQ(SWIGPendingException::Retrieve(), nullptr) << "reported once";
+    BmlPINVOKE::ServicePayment_callPurchaseStatusCallback(self, 6, nullptr);
+    EXPECT_EQ(Describe(SWIGPendingException::Retrieve()),
+              "System.ArgumentNullException: bml::Payment::Info const & type is null");
+    BmlPINVOKE::ServicePayment_callPurchaseErrorCallback(self, 8, 12, nullptr);
+    EXPECT_EQ(Describe(SWIGPendingException::Retrieve()),
+              "System.ArgumentNullException: bml::Payment::Info const & type is null");
     EXPECT_TRUE(s_PaymentSlots.empty());
 
     // A plain service object is no director: connecting it stores nothing and its hooks stay empty.

@@ -715,6 +715,51 @@ TEST_F(FriendsCacheTest, AStoredEmptyObjectEmptiesTheListsAndBadTextChangesNothi
     EXPECT_TRUE(cache.getSocialNetworkFriends(bml::User::Facebook).empty());
 }
 
+// The stored text: both lists always, friends in accountId order, network friends by
+// network value and then uid; a friend without profiles has no profile member.
+TEST_F(FriendsCacheTest, TheStoredFormListsBothInTheirKeyOrder)
+{
+    const auto stored = [this]
+    {
+        util::JSON json;
+        json.parse(bml::LocalStorage(StoreName()).getContent());
+        return json;
+    };
+    ScriptedFriends friends(identity.get());
+    {
+        bml::FriendsCache cache(&friends);
+        cache.initialize([] {});
+    }
+    const util::JSON empty = stored();
+    ASSERT_TRUE(empty.hasArray("friends"));
+    ASSERT_TRUE(empty.hasArray("socialNetworkFriends"));
+    EXPECT_TRUE(empty.getArray("friends").empty());
+    EXPECT_TRUE(empty.getArray("socialNetworkFriends").empty());
+
+    bml::User plain;
+    plain.accountId = "a";
+    plain.nickName = "Ay";
+    friends.list = {CachedFriend("b", "fb-9", "Bee", ""), plain};
+    friends.networks = {bml::User::Weibo, bml::User::Facebook};
+    social.friends[bml::Social::Weibo] = {NetworkFriend("wb-2", "Two", ""), NetworkFriend("wb-1", "One", "")};
+    social.friends[bml::Social::Facebook] = {NetworkFriend("fb-9", "Nine", "")};
+    bml::FriendsCache cache(&friends);
+    cache.initialize([] {});
+    const util::JSON full = stored();
+    const util::JSON::Array& users = full.getArray("friends");
+    ASSERT_EQ(users.size(), 2u);
+    EXPECT_EQ(users[0].getString("accountId"), "a");
+    EXPECT_EQ(users[0].getString("nickName"), "Ay");
+    EXPECT_FALSE(users[0].hasKey("socialNetworkProfiles"));
+    EXPECT_EQ(users[1].getString("accountId"), "b");
+    ASSERT_EQ(users[1].getArray("socialNetworkProfiles").size(), 1u);
+    std::vector<std::string> order;
+    for (const util::JSON& profile : full.getArray("socialNetworkFriends"))
+        order.push_back(std::to_string(profile.getInt("socialNetwork")) + " " + profile.getString("uid") + " " +
+                        profile.getString("name"));
+    EXPECT_EQ(order, (std::vector<std::string>{"1 fb-9 Nine", "2 wb-1 One", "2 wb-2 Two"}));
+}
+
 TEST_F(FriendsCacheTest, EachAccountLoadsAndStoresItsOwnLists)
 {
     ScriptedFriends friends(identity.get());
