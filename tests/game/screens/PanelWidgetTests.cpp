@@ -706,6 +706,10 @@ TEST_F(ScreenTest, TheLinkButtonsCallTheMenuAndAreRebuiltOnlyWhenTheLanguageCros
     EXPECT_EQ((std::vector<std::string>{"Other", "LinkP:OpenLink0", "LinkQ:OpenLink5", "LinkS:OpenLink3"}), row());
 
     const std::vector<std::string> standard = row();
+    // A rebuilt row is put into its entrance pose again.
+    group->childNames->Add(Str("LinkS"));
+    const auto linkScale = [object] { return object->get_transform()->Find(Str("LinkS"))->get_localScale(); };
+    ASSERT_EQ(Vector3::get_one(), linkScale());
     menu->drawerOpen = true;
     EventDispatcher<LanguageChangedEvent>::Send(LanguageChangedEvent(Str("en")));
     RunGameFrame();
@@ -717,6 +721,7 @@ TEST_F(ScreenTest, TheLinkButtonsCallTheMenuAndAreRebuiltOnlyWhenTheLanguageCros
     EXPECT_EQ((std::vector<std::string>{"Other", "LinkR1:OpenLink5", "LinkS:OpenLink4"}), row())
         << "the link buttons go, other children stay; the regional news button has its own handler";
     EXPECT_FALSE(menu->drawerOpen) << "the menu's drawer is reset";
+    EXPECT_EQ(Vector3(0.1F, 0.1F, 0.1F), linkScale()) << "the new buttons enter posed";
     EventDispatcher<LanguageChangedEvent>::Send(LanguageChangedEvent(Str("fr")));
     RunGameFrame();
     EXPECT_FALSE(group->regional);

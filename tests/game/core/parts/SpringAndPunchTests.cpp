@@ -6,7 +6,7 @@
 // vertical; the punch cuts the welds of the part in front (in its own group), drives its
 // head out about 2.5 units against its soft limit, holds and brings it back, or resets a
 // head that does not come back, sounding its punch and return clips; under the joint lock it
-// is ready only at a bellows.
+// is ready only at a bellows, slides sideways only with a jitter and never meets its own part.
 
 #include "tests/game/core/parts/PartTestSupport.h"
 #include "tests/game/FieldOf.h"
@@ -15,6 +15,10 @@
 
 #include "Runtime/Meshes/LineRenderer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/ConfigurableJoint.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Shaders/Shader.h"
 
@@ -540,6 +544,51 @@ TEST_F(SpringAndPunchTest, AHeadHeldOutIsResetAfterASecondOfReturning)
     EXPECT_FALSE(punch->busy);
     EXPECT_FALSE(punch->get_Head()->get_activeSelf()) << "reset and hidden";
     EXPECT_FLOAT_EQ(0.0F, punch->get_Head()->get_transform()->get_localPosition().get_magnitude());
+}
+
+// The punch aims a hair to one side and frees the sideways slide only when it has a jitter;
+// without one the head stays on its line.
+TEST_F(SpringAndPunchTest, ThePunchFreesTheSidewaysSlideOnlyForAJitter)
+{
+    for (const float jitter : {0.01F, 0.0F})
+    {
+        SCOPED_TRACE(jitter);
+        LevelManager* level = MakeLevel(8, 8);
+        DrivenJointPart* punch = RunPuncher(level, 0, 5, false);
+        punch->sideJitter = jitter;
+        auto* joint = static_cast<Zozez::ConfigurableJoint*>(::Object::IDToPointer(
+            punch->get_Head()->GetComponent<ZozezEngine::ConfigurableJoint>()->GetInstanceID()));
+        ASSERT_NE(nullptr, joint);
+        const auto locked = static_cast<int32_t>(ZozezEngine::ConfigurableJointMotion::Locked);
+        const auto limited = static_cast<int32_t>(ZozezEngine::ConfigurableJointMotion::Limited);
+        ASSERT_EQ(locked, joint->GetXMotion()) << "idle";
+        punch->Activate();
+        EXPECT_FLOAT_EQ(jitter, std::fabs(joint->GetTargetPosition().x));
+        EXPECT_FLOAT_EQ(2.5F, joint->GetTargetPosition().y);
+        EXPECT_EQ(jitter != 0.0F ? limited : locked, joint->GetXMotion());
+        EXPECT_EQ(jitter != 0.0F, joint->GetXDrive().mode != 0) << "the sideways drive";
+        EXPECT_NE(0, joint->GetYDrive().mode) << "the outward drive";
+        EXPECT_FLOAT_EQ(10.0F, joint->GetXDrive().positionSpring);
+        ZozezEngine::Object::DestroyImmediate(level->get_ContraptionRunning()->get_gameObject());
+        ZozezEngine::Object::DestroyImmediate(level->get_gameObject());
+    }
+}
+
+// The head starts inside its part: the two never collide while the head is out.
+TEST_F(SpringAndPunchTest, TheHeadNeverCollidesWithItsOwnPart)
+{
+    LevelManager* level = MakeLevel(8, 8);
+    DrivenJointPart* punch = RunPuncher(level, 0, 5, false);
+    punch->Activate();
+    Frames(1, 0.02);
+    ASSERT_TRUE(punch->get_Head()->get_activeInHierarchy());
+    const auto native = [](ZozezEngine::Collider* collider)
+    { return static_cast<::Collider*>(::Object::IDToPointer(collider->GetInstanceID())); };
+    ::Collider* own = native(punch->get_MainCollider());
+    ::Collider* head = native(punch->get_Head()->GetComponent<ZozezEngine::Collider>());
+    ASSERT_NE(nullptr, own->GetShape());
+    ASSERT_NE(nullptr, head->GetShape());
+    EXPECT_EQ(PhysicsKit::kPairIgnore, GetPhysicsScene()->GetShapePairFlags(*own->GetShape(), *head->GetShape()));
 }
 
 // Without its head the punch cannot work: a run start without the head prefab and an
