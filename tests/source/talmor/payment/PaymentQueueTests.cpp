@@ -200,6 +200,10 @@ TEST_F(PaymentQueueTest, AFailureWithoutPurchaseIdFailsThePurchaseBeingStarted)
     ASSERT_EQ(Started(0).getStateId(), STATE_PENDING);
     provider->failInsideStart = true;
     const std::string id = queue->buy(provider.get(), Gold());
+    // The provider gave no id of its own: the transaction keeps the one it was made with.
+    EXPECT_FALSE(id.empty());
+    EXPECT_EQ(Started(1).getId(), id);
+    EXPECT_NE(id, Started(0).getId());
     EXPECT_EQ(Started(0).getStateId(), STATE_PENDING);
     EXPECT_EQ(Started(1).getStateId(), STATE_CLOSED);
     Deliver();

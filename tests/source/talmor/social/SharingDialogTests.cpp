@@ -335,20 +335,41 @@ TEST_F(SharingDialog, ServiceRowTakesOneAccountAtOnceAndOffersTabletsNoCancel)
     bml::swigSocialInstance()->configure({bml::Social::Twitter});
     FakeService& twitter = *fakes["Twitter"];
     twitter.loggedIn = false;
-    twitter.multipleAccounts = true;
     bml::SocialServiceSelectionView row(UIKit::MakeRect(0, 0, 300, 37));
     const auto& buttons = row.serviceButtons();
     ASSERT_EQ(buttons.size(), 1u);
     EXPECT_EQ(buttons[0]->GetFrame(), UIKit::MakeRect(0, 0, 37, 37)) << "without Facebook, Twitter comes first";
 
+    // A service of one account logs in at once, without asking for the accounts.
+    twitter.accounts = {"@never"};
+    buttons[0]->SendTap();
+    EXPECT_TRUE(alerts->GetWaiting().empty());
+    EXPECT_FALSE(twitter.preferred.has_value());
+    EXPECT_EQ(twitter.logins, 1);
+    EXPECT_EQ(twitter.loginParameters.at("permission_request_birthday"), "false");
+    buttons[0]->SendTap();
+    EXPECT_FALSE(buttons[0]->IsSelected());
+
     // A single account is taken without a sheet.
+    twitter.multipleAccounts = true;
     twitter.accounts = {"@solo"};
     buttons[0]->SendTap();
     EXPECT_TRUE(alerts->GetWaiting().empty());
     EXPECT_EQ(twitter.preferred.value_or(""), "@solo");
-    EXPECT_EQ(twitter.logins, 1);
+    EXPECT_EQ(twitter.logins, 2);
     EXPECT_TRUE(buttons[0]->IsSelected());
     buttons[0]->SendTap();
+    EXPECT_FALSE(buttons[0]->IsSelected());
+
+    // Cancel on a phone's sheet logs nothing in and clears the pending service.
+    twitter.preferred.reset();
+    twitter.accounts = {"@one", "@two"};
+    buttons[0]->SendTap();
+    ASSERT_FALSE(alerts->GetWaiting().empty());
+    alerts->GetWaiting().back()->DismissWithClickedButtonIndex(0);
+    EXPECT_FALSE(row.selectedServiceName().has_value());
+    EXPECT_FALSE(twitter.preferred.has_value());
+    EXPECT_EQ(twitter.logins, 2);
     EXPECT_FALSE(buttons[0]->IsSelected());
 
     // On a tablet the sheet has no cancel button, so its first button is the first account.
@@ -362,7 +383,7 @@ TEST_F(SharingDialog, ServiceRowTakesOneAccountAtOnceAndOffersTabletsNoCancel)
     sheet->DismissWithClickedButtonIndex(0);
     EXPECT_FALSE(row.selectedServiceName().has_value());
     EXPECT_EQ(twitter.preferred.value_or(""), "@one");
-    EXPECT_EQ(twitter.logins, 2);
+    EXPECT_EQ(twitter.logins, 3);
 }
 
 TEST_F(SharingDialog, ClosingReportsEveryServiceCanceled)
