@@ -452,6 +452,12 @@ TEST_F(HookTest, TheTagOfTheObjectInTheWayDecidesWhetherTheHookHolds)
         EXPECT_EQ(noCollide ? PhysicsKit::kPairIgnore : 0u,
                   pairFlags(object->GetComponent<ZozezEngine::Collider>(), hookCollider));
         EXPECT_EQ(PhysicsKit::kPairIgnore, pairFlags(hook->GetComponent<ZozezEngine::Collider>(), hookCollider));
+        // Nor is the collider of a part that encloses the hook part.
+        auto* outer = run->FindPartAt(0, 1)->GetComponent<ZozezEngine::Collider>();
+        ASSERT_EQ(0u, pairFlags(outer, hookCollider));
+        hook->enclosingPart = run->FindPartAt(0, 1);
+        hook->FixedUpdate();
+        EXPECT_EQ(PhysicsKit::kPairIgnore, pairFlags(outer, hookCollider)) << "the enclosing part";
     }
 }
 
