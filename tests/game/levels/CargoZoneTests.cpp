@@ -192,12 +192,19 @@ TEST_F(CargoZoneTest, ReloadingClearsTheHolderHangsTheCargoAndOnlyBuildingRunTra
     RunGameFrame(0.02);
     EXPECT_TRUE(FieldOf<bool>(zone, "released"));
     EXPECT_EQ(first, FieldOf<ZozezEngine::GameObject*>(zone, "cargo"));
-    // The eyes follow the main part, never farther than 0.035.
+    // The eyes look towards the main part, never farther than 0.035.
     Rearm(level);
     EXPECT_FALSE(FieldOf<bool>(zone, "released"));
     RunGameFrame(0.02);
     EXPECT_LE(FieldOf<ZozezEngine::GameObject*>(zone, "eyes")->get_transform()->get_localPosition().get_magnitude(), TriggerZone::kEyeReach + 1e-6F);
     EXPECT_GT(FieldOf<ZozezEngine::GameObject*>(zone, "eyes")->get_transform()->get_localPosition().get_magnitude(), 0.03F);
+    GameObject* main = FieldOf<ZozezEngine::GameObject*>(zone, "lookTarget");
+    ASSERT_TRUE(IsAlive(main));
+    EXPECT_EQ(level->get_ContraptionRunning()->FindPartOfType(10)->get_gameObject(), main);
+    const Vector3 towards =
+        (main->get_transform()->get_position() - zone->get_transform()->get_position()).get_normalized();
+    const Vector3 look = FieldOf<ZozezEngine::GameObject*>(zone, "eyes")->get_transform()->get_localPosition();
+    EXPECT_GT(Vector3::Dot(look.get_normalized(), towards), 0.999F) << "towards the main part";
 }
 
 // A release sounds only while the zone's face shows, and counts towards the achievement only

@@ -1,6 +1,7 @@
 // Game events and keys reaching a started level: the state each code leads to from each
 // state, ignored codes, the codes that trigger a run's parts, Escape per state, the hint
-// offer and its return, demonstrations, and the hint prompt armed on returns to building.
+// offer and its return, demonstrations, and the hint prompt armed on returns to building
+// (and the levels, hints and modes it skips).
 
 #include "tests/game/FieldOf.h"
 #include "tests/game/levels/LevelTestFixture.h"
@@ -462,6 +463,62 @@ TEST_F(LevelEventTest, TheHintPromptArmsOnTheThirdReturnOnlyAndRaisesTheHintOffe
             Send(27);
     }
     EXPECT_EQ(2, GameProgress::GetInt(countKey, 0, ProgressTarget::Local, nullptr)) << "counted once";
+}
+
+// The third return arms the hint prompt only for a level not yet done, not prompted before,
+// with no hint offered yet, outside custom mode.
+TEST_F(LevelEventTest, TheHintPromptSkipsADoneOrPromptedLevelAnOfferedHintAndCustomMode)
+{
+    enum Gate
+    {
+        None,
+        Done,
+        Prompted,
+        Offered,
+        Custom
+    };
+    const std::pair<const char*, Gate> rows[] = {{"a fresh level", None},
+                                                 {"a done level", Done},
+                                                 {"a level prompted before", Prompted},
+                                                 {"a hint already offered", Offered},
+                                                 {"custom mode", Custom}};
+    LevelManager* level = StartedLevel();
+    System::String* countKey = Managed::NewString(LevelManager::kHintPromptCountKey);
+    for (const auto& [what, gate] : rows)
+    {
+        SCOPED_TRACE(what);
+        GameProgress::DeleteAll();
+        FieldOf<int32_t>(level, "buildReturns") = 0;
+        FieldOf<bool>(level, "hintOffered") = gate == Offered;
+        FieldOf<bool>(level, "hintPromptPending") = false;
+        level->customMode = gate == Custom;
+        if (gate == Done)
+            GameProgress::MarkNameB(Managed::NewString(m_Name.c_str()));
+        if (gate == Prompted)
+            GameProgress::SetInt(Managed::NewString((LevelManager::kHintPromptLevelPrefix + m_Name).c_str()), 1,
+                                 ProgressTarget::Local);
+        for (int32_t ret = 1; ret <= 3; ++ret)
+        {
+            level->SetGameState(6);
+            level->SetGameState(1);
+        }
+        const bool armed = gate == None;
+        EXPECT_EQ(armed, FieldOf<bool>(level, "hintPromptPending"));
+        EXPECT_EQ(armed ? 1 : 0, GameProgress::GetInt(countKey, 0, ProgressTarget::Local, nullptr));
+    }
+}
+
+// Play waits while the interface holds a part the player is placing.
+TEST_F(LevelEventTest, PlayIsIgnoredWhileThePlayerHoldsAPart)
+{
+    LevelManager* level = StartedLevel();
+    FieldOf<int32_t>(level->get_BuildUi(), "heldIndex") = 0;
+    Send(2);
+    EXPECT_EQ(1, level->get_GameState());
+    EXPECT_EQ(nullptr, level->get_ContraptionRunning());
+    FieldOf<int32_t>(level->get_BuildUi(), "heldIndex") = -1;
+    Send(2);
+    EXPECT_EQ(6, level->get_GameState());
 }
 
 TEST_F(LevelEventTest, TheHintPromptStopsOnceTheGlobalCountIsThree)

@@ -2094,8 +2094,8 @@ TEST_F(PhysicsPropTest, TheBandsAndTheLineLinkSetUpTheirLinesAtStart)
     EXPECT_EQ("string", Managed::ToUtf8(renderer->get_sharedMaterial()->get_name()).substr(0, 6));
 }
 
-// A line link draws from its own anchor to the other object's, wherever either moves, and a
-// disabled link hides its line and keeps it.
+// A line link draws from its own anchor to the other object's, wherever either moves, a
+// disabled link hides its line and keeps it, and a destroyed link destroys it.
 TEST_F(PhysicsPropTest, ALineLinkFollowsBothAnchorsAndDisablingHidesItsLine)
 {
     GameObject* own = Make("string top");
@@ -2125,6 +2125,10 @@ TEST_F(PhysicsPropTest, ALineLinkFollowsBothAnchorsAndDisablingHidesItsLine)
     EXPECT_TRUE(IsAlive(own->GetComponent<ZozezEngine::LineRenderer>()));
     link->set_enabled(true);
     EXPECT_TRUE(line->get_enabled());
+    // A link that goes takes its line with it.
+    ZozezEngine::Object::Destroy(link);
+    RunGameFrame(0.02);
+    EXPECT_FALSE(IsAlive(own->GetComponent<ZozezEngine::LineRenderer>()));
 }
 
 // A tether's rope line: a black two-point line 0.05 wide of its material, drawn every frame

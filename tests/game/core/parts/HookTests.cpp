@@ -11,6 +11,8 @@
 #include "game/core/parts/GrapplingHookPart.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "game/core/parts/PartNames.h"
 #include "managed/engine/GameObject.h"
@@ -391,7 +393,7 @@ TEST_F(HookTest, EachStepOfAShotPlaysItsOwnClipWhereItHappens)
 // What the hook does to a level object in its way by the object's tag, with the hook flying
 // 100 units a second (2 units a physics step): a rock of another layer holds it frozen, a hook
 // point stops it even when thinner than a step, without freezing it, a pass-through object
-// never holds it.
+// never holds it, and a no-collide object is ignored by the hook once touched.
 TEST_F(HookTest, TheTagOfTheObjectInTheWayDecidesWhetherTheHookHolds)
 {
     struct Case
@@ -434,6 +436,28 @@ TEST_F(HookTest, TheTagOfTheObjectInTheWayDecidesWhetherTheHookHolds)
         EXPECT_LT(hook->hookObject->get_transform()->get_position().x, c.centre.x + c.size.x / 2.0F)
             << "stopped at the object, not past it";
         EXPECT_EQ(c.frozen, int32_t(body->get_constraints()) == HookProjectile::kFrozen);
+
+        // A no-collide object is no longer met by the hook once it has touched it; the part's own
+        // collider never is.
+        const auto pairFlags = [](ZozezEngine::Collider* a, ZozezEngine::Collider* b)
+        {
+            auto* first = static_cast<::Collider*>(::Object::IDToPointer(a->GetInstanceID()));
+            auto* second = static_cast<::Collider*>(::Object::IDToPointer(b->GetInstanceID()));
+            if (first->GetShape() == nullptr || second->GetShape() == nullptr)
+                return ~0u;
+            return GetPhysicsScene()->GetShapePairFlags(*first->GetShape(), *second->GetShape());
+        };
+        auto* hookCollider = hook->hookObject->GetComponent<ZozezEngine::Collider>();
+        const bool noCollide = c.tag != nullptr && std::string(c.tag) == PartNames::kHookNoCollideTag;
+        EXPECT_EQ(noCollide ? PhysicsKit::kPairIgnore : 0u,
+                  pairFlags(object->GetComponent<ZozezEngine::Collider>(), hookCollider));
+        EXPECT_EQ(PhysicsKit::kPairIgnore, pairFlags(hook->GetComponent<ZozezEngine::Collider>(), hookCollider));
+        // Nor is the collider of a part that encloses the hook part.
+        auto* outer = run->FindPartAt(0, 1)->GetComponent<ZozezEngine::Collider>();
+        ASSERT_EQ(0u, pairFlags(outer, hookCollider));
+        hook->enclosingPart = run->FindPartAt(0, 1);
+        hook->FixedUpdate();
+        EXPECT_EQ(PhysicsKit::kPairIgnore, pairFlags(outer, hookCollider)) << "the enclosing part";
     }
 }
 

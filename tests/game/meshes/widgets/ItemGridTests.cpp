@@ -47,6 +47,11 @@ TEST_F(LayoutTest, SevenItemsInFiveColumnsWrapIntoASecondRowFromTheStart)
         EXPECT_FLOAT_EQ(expected[i][0], p.x);
         EXPECT_FLOAT_EQ(expected[i][1], p.y);
     }
+    // The grid hangs from its own position, at its depth.
+    grid->get_transform()->set_position(Vector3(3.0F, 7.0F, 2.0F));
+    grid->Layout(false);
+    EXPECT_EQ(Vector3(-17.0F, 4.5F, 2.0F), grid->get_Items()->get_Item(0)->get_transform()->get_position());
+    EXPECT_EQ(Vector3(-7.0F, -5.5F, 2.0F), grid->get_Items()->get_Item(6)->get_transform()->get_position());
     GameObject* first = grid->get_Items()->get_Item(0);
     grid->Clear();
     EXPECT_EQ(0, grid->get_Items()->get_Count());
@@ -113,7 +118,8 @@ TEST_F(LayoutTest, AFittedRowClosesItsGapsThenSqueezesToTheScreen)
     }
 }
 
-// Arranged on its first frame without a call, and again whenever the R key goes down.
+// Arranged on its first frame without a call, and again about the row's own position whenever
+// the R key goes down.
 TEST_F(LayoutTest, AFittedRowArrangesOnItsFirstFrameAndOnTheRKey)
 {
     auto* row = Make("row")->AddComponent<FittedRow>();
@@ -129,11 +135,12 @@ TEST_F(LayoutTest, AFittedRowArrangesOnItsFirstFrameAndOnTheRKey)
     icon->get_transform()->set_position(Vector3(50.0F, 0.0F, 0.0F));
     RunGameFrame();
     EXPECT_EQ(50.0F, icon->get_transform()->get_position().x) << "the same screen: left alone";
+    row->get_transform()->set_position(Vector3(2.0F, 0.0F, 0.0F));
     InjectGameKey("r", true);
     RunGameFrame();
     InjectGameKey("r", false);
     RunGameFrame();
-    EXPECT_EQ(0.0F, icon->get_transform()->get_position().x) << "the R key arranges again";
+    EXPECT_EQ(2.0F, icon->get_transform()->get_position().x) << "the R key arranges again, about the row";
 }
 // Measured once from its first icon for the reference screen, sorted by name, and arranged
 // again by itself when the screen's size changes.
