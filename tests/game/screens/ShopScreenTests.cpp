@@ -501,6 +501,8 @@ TEST_F(ItemCountTest, WithoutInventoryDataTheButtonWaitsForTheHubsInventoryEvent
     m_Hub->RaiseInventoryEvent();
     EXPECT_EQ(2, button->count);
     EXPECT_TRUE(m_Collider->get_enabled());
+    ZozezEngine::Object::DestroyImmediate(button->get_gameObject(), false);
+    EXPECT_EQ(nullptr, m_Hub->InventoryEvent) << "a destroyed button no longer listens";
 }
 
 // The components of a shipped object by script ("" for an engine component: by class).

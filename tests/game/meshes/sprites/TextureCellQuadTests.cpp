@@ -157,8 +157,12 @@ TEST_F(TextureCellQuadTest, BlocksWaitForAMeshOfTheirOwn)
     Object::DestroyImmediate(theirs);
 }
 
-TEST_F(TextureCellQuadTest, FittingNeedsATexturedMaterial)
+TEST_F(TextureCellQuadTest, FittingNeedsATexturedMaterialAndBuildingAMeshFilter)
 {
+    TextureCellQuad* bare = Make("no filter")->AddComponent<TextureCellQuad>();
+    EXPECT_EQ(0u, RaisedBy([&] { bare->Rebuild(); }).find("System.NullReferenceException"));
+    EXPECT_EQ(nullptr, bare->get_Mesh());
+
     TextureCellQuad* cells = MakeCells(0, 0);
     EXPECT_EQ(0u, RaisedBy([&] { cells->FitToTexture(); }).find("System.NullReferenceException"));
     EditMode edit;
