@@ -136,7 +136,9 @@ void ItemCountButton::Refresh()
         System::Object* value = nullptr;
         if (table != nullptr)
             table->ForEach([&](System::String* key, System::Object* entry) {
-                if (found || ShopStore::ProductIdOf(key) < 0)
+                // Only an item's name counts: a product key of the store does not.
+                const int32_t id = ShopStore::ProductIdOf(key);
+                if (found || id < 0 || !Managed::StringEquals(key, Name(id)))
                     return;
                 found = true;
                 value = entry;

@@ -320,6 +320,23 @@ TEST_F(EpisodeTest, ABoughtEpisodeIsReportedWhileAnalyticsAreOn)
 
 TEST_F(EpisodeTest, AnEpisodeIsBoughtOnlyWhenLockedAffordableAndPaid)
 {
+    // A purchase that happens reloads the scene shown, with the loading screen's preparation
+    // step; the check leaves the loading screen idle again.
+    GameObject* preparation = Make("preparation");
+    preparation->SetActive(false);
+    m_Loading->preparation = preparation;
+    m_Loading->sceneName = Str("none");
+    const auto reloaded = [&]
+    {
+        const bool loading = m_Loading->get_IsLoading();
+        const bool prepared = preparation->get_activeSelf();
+        const bool sameScene = Utf8(m_Loading->sceneName) == Utf8(Application::get_loadedLevelName());
+        m_Loading->StopAllCoroutines();
+        m_Loading->loading = false;
+        m_Loading->sceneName = Str("none");
+        preparation->SetActive(false);
+        return loading && prepared && sameScene;
+    };
     const struct
     {
         const char* name;
@@ -339,7 +356,7 @@ TEST_F(EpisodeTest, AnEpisodeIsBoughtOnlyWhenLockedAffordableAndPaid)
         GameProgress::SetCurrency(c.currency);
         GameProgress::SetNamedState(CurrencyPurchase::EpisodeStateKey(episode), 2);
         EXPECT_EQ(c.bought, CurrencyPurchase::UnlockEpisode(episode, c.price));
-        m_Loading->StopAllCoroutines();
+        EXPECT_EQ(c.bought, reloaded());
         EXPECT_EQ(c.left, GameProgress::GetCurrency());
         EXPECT_EQ(c.bought, GameProgress::GetNamedFlag(episode));
         EXPECT_EQ(c.bought, GameProgress::IsNameMarked(episode));
@@ -348,18 +365,20 @@ TEST_F(EpisodeTest, AnEpisodeIsBoughtOnlyWhenLockedAffordableAndPaid)
 
     GameProgress::SetCurrency(100);
     EXPECT_FALSE(CurrencyPurchase::UnlockEpisode(Str("Ep exactly enough"), 30)) << "already unlocked";
+    EXPECT_FALSE(reloaded());
     EXPECT_EQ(100, GameProgress::GetCurrency());
 
     EXPECT_TRUE(CurrencyPurchase::BuyEpisodeMark(Str("Tier"), 40));
-    m_Loading->StopAllCoroutines();
+    EXPECT_TRUE(reloaded());
     EXPECT_EQ(60, GameProgress::GetCurrency());
     EXPECT_TRUE(GameProgress::IsNameMarked(Str("Tier")));
     EXPECT_FALSE(GameProgress::GetNamedFlag(Str("Tier"))) << "its own dialog sets only the bought mark";
     EXPECT_FALSE(CurrencyPurchase::BuyEpisodeMark(Str("Tier"), 40));
+    EXPECT_FALSE(reloaded());
     EXPECT_EQ(60, GameProgress::GetCurrency());
 
     CurrencyPurchase::UnlockEpisodeFree(Str("Gift"));
-    m_Loading->StopAllCoroutines();
+    EXPECT_TRUE(reloaded()) << "a free unlock reloads too";
     EXPECT_TRUE(GameProgress::GetNamedFlag(Str("Gift")));
     EXPECT_FALSE(GameProgress::IsNameMarked(Str("Gift")));
     EXPECT_EQ(60, GameProgress::GetCurrency());
@@ -674,12 +693,16 @@ TEST_F(EpisodeTest, UnderFlagHTheTierTwoEpisodeSellsItsMarkThroughItsOwnPricedDi
         EXPECT_TRUE(IsAlive(priceLabel->GetComponent<TextIconLabel>())) << "fitted";
 
         GameProgress::SetCurrency(399);
+        dialog->Show();
         dialog->Confirm();
         EXPECT_FALSE(GameProgress::IsNameMarked(tier2)) << "one coin short";
         EXPECT_EQ(399, GameProgress::GetCurrency());
+        EXPECT_FALSE(dialog->get_gameObject()->get_activeSelf()) << "no purchase: the dialog closes";
         GameProgress::SetCurrency(400);
+        dialog->Show();
         dialog->Confirm();
         m_Loading->StopAllCoroutines();
+        EXPECT_TRUE(dialog->get_gameObject()->get_activeSelf()) << "a purchase leaves it to the reload";
         EXPECT_TRUE(GameProgress::IsNameMarked(tier2));
         EXPECT_FALSE(GameProgress::GetNamedFlag(tier2)) << "only the bought mark";
         EXPECT_EQ(0, GameProgress::GetCurrency());

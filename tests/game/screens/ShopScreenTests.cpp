@@ -313,15 +313,19 @@ protected:
 
 TEST_F(ItemCountTest, TheCountComesFromItsSourceAndReachesTheBoundMethod)
 {
-    // The remote table of item 5 names product 5 with 0 left: nothing to press.
-    ASSERT_TRUE(DataCatalog::get_Instance()->Parse(Str(R"({"entries": [
+    // The remote table of item 5 names product 5 with 0 left: nothing to press. Item 6's
+    // table holds, before the entry named by the item, one under the store's key of the
+    // product and one whose name only reads as the item's number: neither names the item.
+    const std::string catalog = std::string(R"({"entries": [
         {"key": "5", "text": "Bombs", "value": "30", "details": {"Product5": "0"}},
-        {"key": "6", "text": "Rockets", "value": "10", "details": {"odd": "1", "Product6": "4"}}]})")));
+        {"key": "6", "text": "Rockets", "value": "10", "details": {"odd": "1", ")") +
+                                ShopNames::kProductKeyPrefix + R"(6": "9", "Product06": "8", "Product6": "4"}}]})";
+    ASSERT_TRUE(DataCatalog::get_Instance()->Parse(Str(catalog)));
     ItemCountButton* remoteEmpty = MakeButton(5, true, true);
     EXPECT_EQ(0, remoteEmpty->count);
     EXPECT_FALSE(m_Collider->get_enabled());
     ItemCountButton* remote = MakeButton(6, true, true);
-    EXPECT_EQ(4, remote->count) << "the first entry that names a product";
+    EXPECT_EQ(4, remote->count) << "the first entry named by an item";
     EXPECT_TRUE(m_Collider->get_enabled());
     ScreenUtil::BindingOf(remote->get_gameObject())->Invoke();
     EXPECT_EQ("item Product6  4", Heard().back()) << "three parameters: name, title, count";
@@ -497,6 +501,8 @@ TEST_F(ItemCountTest, WithoutInventoryDataTheButtonWaitsForTheHubsInventoryEvent
     m_Hub->RaiseInventoryEvent();
     EXPECT_EQ(2, button->count);
     EXPECT_TRUE(m_Collider->get_enabled());
+    ZozezEngine::Object::DestroyImmediate(button->get_gameObject(), false);
+    EXPECT_EQ(nullptr, m_Hub->InventoryEvent) << "a destroyed button no longer listens";
 }
 
 // The components of a shipped object by script ("" for an engine component: by class).

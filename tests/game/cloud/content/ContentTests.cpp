@@ -832,8 +832,11 @@ TEST_F(ContentTest, TheCountdownShowsItsTimeWithHundredthsAndCountsOnlyWhileALev
     ZozezEngine::GameObject* holder = Make("countdown");
     ZozezEngine::GameObject* panel = Make("panel");
     panel->AddComponent<ZozezEngine::TextMesh>();
+    ZozezEngine::GameObject* shadow = Make("shadow");
+    ZozezEngine::TextMesh* shadowText = shadow->AddComponent<ZozezEngine::TextMesh>();
     RewardCountdown* countdown = holder->AddComponent<RewardCountdown>();
     countdown->panel = panel;
+    countdown->shadowObject = shadow;
     RunGameFrame(0.02);
     RewardTimer::Duration = 30.0F;
     RewardTimer::ShowRequested = true;
@@ -842,6 +845,7 @@ TEST_F(ContentTest, TheCountdownShowsItsTimeWithHundredthsAndCountsOnlyWhileALev
     EXPECT_TRUE(countdown->IsShowing());
     EXPECT_EQ(30.0F, countdown->duration);
     EXPECT_EQ("30.00", Managed::ToUtf8(panel->GetComponent<ZozezEngine::TextMesh>()->get_text()));
+    EXPECT_EQ("30.00", Managed::ToUtf8(shadowText->get_text())) << "the shadow shows the same time";
     for (int i = 0; i < 10; ++i)
         RunGameFrame(0.1);
     EXPECT_TRUE(countdown->restartPending) << "no level is played: nothing counts";

@@ -78,6 +78,7 @@ TEST_F(TextureCellQuadTest, CellBlocksInsetsAndIntegerDivision)
         int textureWidth, cellX, cellY, cellWidth, inset;
         int pixelWidth, meshWidth;
         float uMin, vMin, uMax, vMax;
+        float scale = 1.0F;
     };
     const float g = 1.0F / 16.0F;
     const float p = 2.0F / 1024.0F;
@@ -85,6 +86,9 @@ TEST_F(TextureCellQuadTest, CellBlocksInsetsAndIntegerDivision)
         {"block (3, 5, 1, 1)", 256, 3, 5, 1, 0, 16, 16, 3 * g + kMargin, 5 * g + kMargin, 4 * g - kMargin, 6 * g - kMargin},
         {"inset 2", 256, 0, 0, 16, 2, 256, 252, kMargin + p, kMargin + p, 1.0F - kMargin - p, 1.0F - kMargin - p},
         {"5 of 16 cells of 100 pixels", 100, 0, 0, 5, 0, 31, 31, kMargin, kMargin, 5 * g - kMargin, 1.0F - kMargin},
+        // 0.3 x (256 - 4) is 75.6: the mesh is cut to 75; the UVs do not scale.
+        {"inset 2 at scale 0.3", 256, 0, 0, 16, 2, 256, 75, kMargin + p, kMargin + p, 1.0F - kMargin - p,
+         1.0F - kMargin - p, 0.3F},
     };
     for (const Case& c : cases)
     {
@@ -95,6 +99,7 @@ TEST_F(TextureCellQuadTest, CellBlocksInsetsAndIntegerDivision)
         cells->cellWidth = c.cellWidth;
         cells->cellHeight = c.cellX == 0 ? 16 : 1;
         cells->inset = c.inset;
+        cells->scale = c.scale;
         cells->FitToTexture();
         EXPECT_EQ(c.pixelWidth, cells->pixelWidth);
         EXPECT_EQ(c.meshWidth, cells->meshWidth);
@@ -152,8 +157,12 @@ TEST_F(TextureCellQuadTest, BlocksWaitForAMeshOfTheirOwn)
     Object::DestroyImmediate(theirs);
 }
 
-TEST_F(TextureCellQuadTest, FittingNeedsATexturedMaterial)
+TEST_F(TextureCellQuadTest, FittingNeedsATexturedMaterialAndBuildingAMeshFilter)
 {
+    TextureCellQuad* bare = Make("no filter")->AddComponent<TextureCellQuad>();
+    EXPECT_EQ(0u, RaisedBy([&] { bare->Rebuild(); }).find("System.NullReferenceException"));
+    EXPECT_EQ(nullptr, bare->get_Mesh());
+
     TextureCellQuad* cells = MakeCells(0, 0);
     EXPECT_EQ(0u, RaisedBy([&] { cells->FitToTexture(); }).find("System.NullReferenceException"));
     EditMode edit;

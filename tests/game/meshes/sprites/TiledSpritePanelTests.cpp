@@ -82,6 +82,28 @@ TEST_F(TiledSpritePanelTest, TheDefaultFiveByThreePanelOfANinetyBySixtySprite)
     EXPECT_FLOAT_EQ(0.5F, (*mesh->get_uv())[30].x);
 }
 
+// The quad's scale factors size the tiles, cut to whole reference pixels.
+TEST_F(TiledSpritePanelTest, TheQuadsScaleSizesTheTilesInWholePixels)
+{
+    TiledSpritePanel* panel = MakePanel(2, 3);
+    auto* quad = panel->GetComponent<SpriteQuad>();
+    quad->scaleX = 0.55F; // a third of 0.55 x 90 is 16.5: 16 pixels
+    quad->scaleY = 0.5F;  // a third of 0.5 x 60 is 10
+    RunGameFrame();
+    EXPECT_EQ(32, panel->builtWidth);
+    EXPECT_EQ(30, panel->builtHeight);
+    Mesh* mesh = Shown(panel);
+    ASSERT_TRUE(IsAlive(mesh));
+    EXPECT_EQ("SpritePanel 32x30", Managed::ToUtf8(mesh->get_name()));
+    const float k = 20.0F / 768.0F;
+    const Vector3 lowerLeft = (*mesh->get_vertices())[0];
+    EXPECT_FLOAT_EQ(-16.0F * k, lowerLeft.x);
+    EXPECT_FLOAT_EQ(-15.0F * k, lowerLeft.y);
+    const Vector3 upperRight = (*mesh->get_vertices())[4 * 5 + 2];
+    EXPECT_FLOAT_EQ(16.0F * k, upperRight.x);
+    EXPECT_FLOAT_EQ(15.0F * k, upperRight.y);
+}
+
 TEST_F(TiledSpritePanelTest, APanelBringsTheMeshFilterAndRendererItDrawsThrough)
 {
     GameObject* object = GameObject::New("bare panel");
