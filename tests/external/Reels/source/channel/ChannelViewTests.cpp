@@ -169,7 +169,13 @@ public:
         return player;
     }
     RecordingPlayer* player = nullptr;
-    channel::ChannelWebView* createWebView(int, int, int, int) override { return new RecordingWebView(this, page); }
+    channel::ChannelWebView* createWebView(int x, int y, int width, int height) override
+    {
+        frames.push_back(std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(width) + " " +
+                         std::to_string(height));
+        return new RecordingWebView(this, page);
+    }
+    std::vector<std::string> frames;
     channel::ChannelAdsManager* createAdsManager(bml::Identity*) override
     {
         ads = new FakeAds(this, adsLog);
@@ -489,7 +495,13 @@ TEST_F(ChannelViewTest, SmallCallsNeedAWebViewAndBrowsingWithoutOneCloses)
     EXPECT_EQ(std::vector<std::string>{"close"}, owner.events);
     EXPECT_EQ(nullptr, view->ads) << "no ads manager without a front end";
 
+    channel::ChannelConfig::Params params = config->getParams();
+    params.x = 3;
+    params.y = 4;
+    config->setParams(params);
     view->loadChannelView("", "", "g1", false);
+    view->loadChannelView("", "", "g1", false);
+    EXPECT_EQ(std::vector<std::string>{"3 4 640 960"}, view->frames) << "one web view, framed by the parameters";
     view->onBackKeyUp(); // still loading
     view->reloadData();
     view->setActive(false);
