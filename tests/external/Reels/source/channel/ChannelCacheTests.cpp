@@ -7,6 +7,7 @@
 #include "external/Reels/source/channel/ChannelPlatform.h"
 
 #include "Basalt/source/io/File.h"
+#include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/URLConnection.h"
 #include "platform/foundation/URLSettings.h"
 #include "platform/uikit/Application.h"
@@ -83,6 +84,7 @@ TEST(ChannelCacheRulesTest, RequestsTakenMaxAgeFileNamesAndTheRecord)
                                                      {"max-age= 12", 12u},
                                                      {"Max-Age=900000", 0u},
                                                      {"max-age=soon", 0u},
+                                                     {"max-age=-1", 4294967295u}, // taken as unsigned
                                                      {"no-store", 0u}};
     for (const auto& [header, age] : ages)
         EXPECT_EQ(CachedURLProtocol::maxAge(header), age) << header;
@@ -203,6 +205,7 @@ TEST_F(ChannelCacheTest, LongLivedAnswersAreServedFromTheirFileAndOthersGoToTheN
     };
     server.Route("/front", page("public, max-age=604800", "front"));
     server.Route("/short", page("max-age=604799", "short"));
+    server.Route("/plain", [](const HttpTestRequest&, HttpTestResponse& response) { response.SetText("plain"); });
     server.Route("/target", page("max-age=900000", "moved here"));
     server.Route("/moved",
                  [&server](const HttpTestRequest&, HttpTestResponse& response)
@@ -224,6 +227,7 @@ TEST_F(ChannelCacheTest, LongLivedAnswersAreServedFromTheirFileAndOthersGoToTheN
     EXPECT_FALSE(server.Requests()[0].HasHeader(CachedURLProtocol::kMarkerKey));
 
     Fetch(URLRequest{.url = server.Url("/short")});
+    EXPECT_EQ(Fetch(URLRequest{.url = server.Url("/plain")}).data, "plain");
     Recorder moved = Fetch(URLRequest{.url = server.Url("/moved")});
     EXPECT_EQ(moved.data, "moved here");
     ASSERT_FALSE(moved.calls.empty());
@@ -231,6 +235,25 @@ TEST_F(ChannelCacheTest, LongLivedAnswersAreServedFromTheirFileAndOthersGoToTheN
     Settle(server);
     EXPECT_FALSE(Stored(server.Url("/short")));
     EXPECT_FALSE(Stored(server.Url("/moved")));
+    EXPECT_FALSE(Stored(server.Url("/plain")));
+
+    // A file that holds no record is a miss: the load goes to the network and replaces it.
+    const std::string target = server.Url("/target");
+    ASSERT_TRUE(Foundation::WriteFileAtomically(CachedURLProtocol::cachePathForRequest(URLRequest{.url = target}),
+                                                {'n', 'o', 't', ' ', 'a', ' ', 'r', 'e', 'c', 'o', 'r', 'd'}));
+    const size_t beforeMiss = server.RequestCount();
+    EXPECT_EQ(Fetch(URLRequest{.url = target}).data, "moved here");
+    EXPECT_EQ(server.RequestCount(), beforeMiss + 1);
+    Settle(server);
+    const auto replaced = Foundation::ReadFileBytes(CachedURLProtocol::cachePathForRequest(URLRequest{.url = target}));
+    ASSERT_TRUE(replaced);
+    EXPECT_TRUE(channel::CachedURLData::unarchive(*replaced));
+
+    // A failed load reaches the client as it is, and nothing is stored.
+    const std::string closed = "https://127.0.0.1:1/nothing";
+    EXPECT_EQ(Fetch(URLRequest{.url = closed}).calls, std::vector<std::string>{"fail"});
+    Settle(server);
+    EXPECT_FALSE(Stored(closed));
 
     // A POST is not taken, and with the handler unregistered nothing is answered from files.
     const size_t before = server.RequestCount();

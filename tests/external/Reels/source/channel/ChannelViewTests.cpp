@@ -69,6 +69,8 @@ public:
     void dim() override { sent.push_back("dim"); }
     void showBackButton() override { sent.push_back("showBackButton"); }
     void onBackKeyUp() override { sent.push_back("backKey"); }
+    void reloadData() override { sent.push_back("reloadData"); }
+    void onActivated(bool active) override { sent.push_back(active ? "activated 1" : "activated 0"); }
     std::vector<std::string>& sent;
 };
 
@@ -167,7 +169,13 @@ public:
         return player;
     }
     RecordingPlayer* player = nullptr;
-    channel::ChannelWebView* createWebView(int, int, int, int) override { return new RecordingWebView(this, page); }
+    channel::ChannelWebView* createWebView(int x, int y, int width, int height) override
+    {
+        frames.push_back(std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(width) + " " +
+                         std::to_string(height));
+        return new RecordingWebView(this, page);
+    }
+    std::vector<std::string> frames;
     channel::ChannelAdsManager* createAdsManager(bml::Identity*) override
     {
         ads = new FakeAds(this, adsLog);
@@ -474,6 +482,33 @@ TEST_F(ChannelViewTest, ReadyStartsTheFrontEndOnce)
     EXPECT_EQ(5u, view->adsLog.size()); // the ads manager is made once
 }
 
+// The owner's small calls reach a web view only once one exists; the back key only while the
+// front end is shown. Browsing without a web view closes the view.
+TEST_F(ChannelViewTest, SmallCallsNeedAWebViewAndBrowsingWithoutOneCloses)
+{
+    view->reloadData();
+    view->setActive(true);
+    view->showBackButton();
+    view->onBackKeyUp();
+    EXPECT_TRUE(view->page.empty());
+    view->setState(ChannelView::STATE_BROWSING);
+    EXPECT_EQ(std::vector<std::string>{"close"}, owner.events);
+    EXPECT_EQ(nullptr, view->ads) << "no ads manager without a front end";
+
+    channel::ChannelConfig::Params params = config->getParams();
+    params.x = 3;
+    params.y = 4;
+    config->setParams(params);
+    view->loadChannelView("", "", "g1", false);
+    view->loadChannelView("", "", "g1", false);
+    EXPECT_EQ(std::vector<std::string>{"3 4 640 960"}, view->frames) << "one web view, framed by the parameters";
+    view->onBackKeyUp(); // still loading
+    view->reloadData();
+    view->setActive(false);
+    view->showBackButton();
+    EXPECT_EQ((std::vector<std::string>{"reloadData", "activated 0", "showBackButton"}), view->page);
+}
+
 // Gaming groups (the gaming and the third group, while the configuration enables them) take
 // the gaming placements; every other group, the main one included, the channel's own.
 TEST_F(ChannelViewTest, TheGroupChoosesTheAdPlacements)
@@ -582,6 +617,20 @@ TEST_F(ChannelViewTest, AReloadClosesAPlayingVideoAndAPageCloseEndsEveryView)
     EXPECT_EQ(1, Player().closes);
     view->loadChannelView("", "", "g1", false);
     EXPECT_EQ(1, Player().closes) << "a loading view has no video to close";
+
+    // A pre-roll ad before any playback: a reload has no player to close.
+    Owner waiting;
+    lang::Ptr<TestView> fresh(new TestView(&waiting, {}, nullptr, config.get(), model.get(), requests.get(),
+                                           logger.get(), nullptr, false, "client-7", "", "g1"));
+    Watch("w1");
+    fresh->loadChannelView("", "", "g1", false);
+    fresh->onJavaScriptCall("Talmor.Platform.Channel.ready()");
+    fresh->ads->available = true;
+    fresh->openVideo(Video("v0"));
+    ASSERT_EQ("params ChannelInterstitial v0", fresh->adsLog.back());
+    fresh->loadChannelView("", "", "g1", false);
+    EXPECT_EQ(nullptr, fresh->player);
+    EXPECT_FALSE(IsBrowsing(fresh->page, *fresh)) << "loading again";
 
     // The credits hide the front end over a playing video and leave the player alone.
     Browse();
