@@ -5,6 +5,7 @@
 #include "managed/engine/Application.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/Resources.h"
+#include "platform/runtime/Delegate.h"
 #include "platform/runtime/NumberText.h"
 #include "platform/runtime/Strings.h"
 #include "platform/runtime/XmlDocument.h"
@@ -280,4 +281,34 @@ void Localization::ReloadLanguage()
     languageCode = ChosenLanguage();
     LoadLanguage(languageCode);
     EventDispatcher<LanguageChangedEvent>::Send(LanguageChangedEvent(languageCode));
+    RaiseLanguageChanged(languageCode);
+}
+
+void Localization::RaiseLanguageChanged(System::String* code)
+{
+    if (LanguageChanged == nullptr)
+        return;
+    // A reference argument travels as the object itself.
+    void* args[] = {code};
+    Managed::InvokeDelegate(LanguageChanged, args);
+}
+
+void Localization::add_LanguageChanged(LanguageChangedHandler* handler)
+{
+    LanguageChanged = Managed::Cast<LanguageChangedHandler>(Managed::CombineDelegates(LanguageChanged, handler));
+}
+
+void Localization::remove_LanguageChanged(LanguageChangedHandler* handler)
+{
+    LanguageChanged = Managed::Cast<LanguageChangedHandler>(Managed::RemoveDelegate(LanguageChanged, handler));
+}
+
+LanguageChangedHandler* Localization::MakeLanguageHandler(System::Object* target, const char* method)
+{
+    if (target == nullptr)
+        Managed::RaiseNullReference();
+    const Managed::Method* found = Managed::FindMethod(Managed::GetObjectClass(target), method, 1, 0);
+    return found != nullptr ? static_cast<LanguageChangedHandler*>(
+                                  Managed::CreateDelegate(Managed::ClassOf<LanguageChangedHandler>(), target, found))
+                            : nullptr;
 }

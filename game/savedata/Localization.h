@@ -85,6 +85,12 @@ public:
     explicit LanguageChangedEvent(System::String* code) : languageCode(code) {}
 };
 
+// void (string languageCode); Localization.LanguageChanged's handlers.
+class LanguageChangedHandler : public System::MulticastDelegate
+{
+    ZZ_CLASS_EX(LanguageChangedHandler, System::MulticastDelegate, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
+};
+
 class Localization : public Singleton<Localization>
 {
     ZZ_CLASS(Localization, Singleton<Localization>);
@@ -104,6 +110,8 @@ public:
     ZZ_FIELD(ZozezEngine::Font*, defaultFont);
     ZZ_PRIVATE_FIELD(bool, ready);
     ZZ_PRIVATE_FIELD(System::String*, languageCode);
+    // Raised with the new code at once after every reload, beside the dispatcher's event.
+    ZZ_STATIC_FIELD(LanguageChangedHandler*, LanguageChanged);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
@@ -157,7 +165,19 @@ public:
     // end the load, keeping what was read.
     void LoadLanguage(System::String* code);
     ZZ_METHOD(LoadLanguage);
-    // Rebuilds the current language from the chosen code and sends LanguageChangedEvent.
+    // Handlers of another delegate class raise InvalidCastException.
+    static void add_LanguageChanged(LanguageChangedHandler* handler);
+    ZZ_METHOD(add_LanguageChanged);
+    static void remove_LanguageChanged(LanguageChangedHandler* handler);
+    ZZ_METHOD(remove_LanguageChanged);
+    // Calls every LanguageChanged handler with the code; nothing without handlers.
+    static void RaiseLanguageChanged(System::String* code);
+    ZZ_METHOD(RaiseLanguageChanged);
+    // A handler on the target's method of that name taking the code.
+    static LanguageChangedHandler* MakeLanguageHandler(System::Object* target, const char* method);
+
+    // Rebuilds the current language from the chosen code, sends LanguageChangedEvent and
+    // raises LanguageChanged.
     void ReloadLanguage();
     ZZ_METHOD(ReloadLanguage);
 

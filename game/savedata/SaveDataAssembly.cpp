@@ -36,6 +36,7 @@ void RegisterSaveDataClasses(Managed::Image* gameImage)
     Managed::RegisterClass<LevelDataLoader>(gameImage);
     Managed::RegisterClass<LocalizedEntry>(gameImage);
     Managed::RegisterClass<LanguageChangedEvent>(gameImage);
+    Managed::RegisterClass<LanguageChangedHandler>(gameImage);
     Managed::RegisterClass<Localization>(gameImage);
     Managed::RegisterClass<LocalizedText>(gameImage);
 }

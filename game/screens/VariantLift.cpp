@@ -162,19 +162,17 @@ void LinkButtonGroup::Start()
         return;
     }
     AddSet(IsRegionalCode(LanguageCode()) || (ZozezEngine::IsAlive(settings) && settings->get_FlagE()));
-    using Channel = EventDispatcher<LanguageChangedEvent>;
-    Channel::Subscribe(Channel::MakeHandler(this, "OnLanguageChanged"));
+    Localization::add_LanguageChanged(Localization::MakeLanguageHandler(this, "OnLanguageChanged"));
 }
 
 void LinkButtonGroup::OnDestroy()
 {
-    using Channel = EventDispatcher<LanguageChangedEvent>;
-    Channel::Unsubscribe(Channel::MakeHandler(this, "OnLanguageChanged"));
+    Localization::remove_LanguageChanged(Localization::MakeLanguageHandler(this, "OnLanguageChanged"));
 }
 
-void LinkButtonGroup::OnLanguageChanged(LanguageChangedEvent e)
+void LinkButtonGroup::OnLanguageChanged(System::String* code)
 {
-    const bool regionalCode = IsRegionalCode(e.languageCode);
+    const bool regionalCode = IsRegionalCode(code);
     if (regional == regionalCode)
         return;
     Transform* own = get_transform();

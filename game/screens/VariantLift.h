@@ -71,7 +71,7 @@ public:
     ZZ_METHOD(Start);
     void OnDestroy();
     ZZ_METHOD(OnDestroy);
-    void OnLanguageChanged(LanguageChangedEvent e);
+    void OnLanguageChanged(System::String* code);
     ZZ_METHOD(OnLanguageChanged);
     // The buttons of a set: (name, MainMenu method) pairs.
     static std::vector<std::pair<const char*, const char*>> ButtonsOf(bool regionalSet);

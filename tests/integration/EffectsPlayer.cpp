@@ -83,7 +83,7 @@ std::string Point(Vector3 p)
 void ChangeLanguage(Localization* localization, const char* code)
 {
     localization->languageCode = Managed::NewString(code);
-    EventDispatcher<LanguageChangedEvent>::Send(LanguageChangedEvent(Managed::NewString(code)));
+    Localization::RaiseLanguageChanged(Managed::NewString(code));
 }
 
 // Which form of the swapped object is in place: its marker child's name.

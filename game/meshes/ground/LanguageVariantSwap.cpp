@@ -1,6 +1,5 @@
 #include "game/meshes/ground/LanguageVariantSwap.h"
 
-#include "game/core/EventDispatcher.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Transform.h"
@@ -15,7 +14,6 @@ using ZozezEngine::Transform;
 
 namespace
 {
-using LanguageChannel = EventDispatcher<LanguageChangedEvent>;
 
 void Diagnose(const char* what, System::String* code)
 {
@@ -26,7 +24,7 @@ void Diagnose(const char* what, System::String* code)
 
 void LanguageVariantSwap::OnEnable()
 {
-    LanguageChannel::Subscribe(LanguageChannel::MakeHandler(this, "OnLanguageEvent"));
+    Localization::add_LanguageChanged(Localization::MakeLanguageHandler(this, "OnLanguageChanged"));
     Localization* localization = Localization::get_Instance();
     if (ZozezEngine::IsNull(localization))
         Managed::RaiseNullReference("LanguageVariantSwap: no localisation is loaded");
@@ -35,12 +33,12 @@ void LanguageVariantSwap::OnEnable()
 
 void LanguageVariantSwap::OnDisable()
 {
-    LanguageChannel::Unsubscribe(LanguageChannel::MakeHandler(this, "OnLanguageEvent"));
+    Localization::remove_LanguageChanged(Localization::MakeLanguageHandler(this, "OnLanguageChanged"));
 }
 
 void LanguageVariantSwap::OnDestroy()
 {
-    LanguageChannel::Unsubscribe(LanguageChannel::MakeHandler(this, "OnLanguageEvent"));
+    Localization::remove_LanguageChanged(Localization::MakeLanguageHandler(this, "OnLanguageChanged"));
 }
 
 void LanguageVariantSwap::OnLanguageChanged(System::String* code)

@@ -35,8 +35,6 @@ public:
 
     void OnLanguageChanged(System::String* code);
     ZZ_METHOD(OnLanguageChanged);
-    void OnLanguageEvent(LanguageChangedEvent e) { OnLanguageChanged(e.languageCode); }
-    ZZ_METHOD(OnLanguageEvent);
 
     // The object of that name replaced by a clone of prefab at its place, under its parent,
     // with its name; the old one is destroyed at the end of the frame. False (nothing done)

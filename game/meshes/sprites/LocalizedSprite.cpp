@@ -1,6 +1,5 @@
 #include "game/meshes/sprites/LocalizedSprite.h"
 
-#include "game/core/EventDispatcher.h"
 #include "game/meshes/sprites/SpriteAtlas.h"
 #include "game/meshes/sprites/SpriteQuad.h"
 #include "platform/runtime/Strings.h"
@@ -10,7 +9,6 @@
 
 namespace
 {
-using LanguageChannel = EventDispatcher<LanguageChangedEvent>;
 
 int32_t CompareCodes(const System::String* a, const System::String* b)
 {
@@ -162,7 +160,7 @@ void LocalizedSprite::Awake()
 
 void LocalizedSprite::OnEnable()
 {
-    LanguageChannel::Subscribe(LanguageChannel::MakeHandler(this, "OnLanguageEvent"));
+    Localization::add_LanguageChanged(Localization::MakeLanguageHandler(this, "OnLanguageChanged"));
     Localization* localization = Localization::get_Instance();
     if (ZozezEngine::IsNull(localization))
         Managed::RaiseNullReference("LocalizedSprite: no localisation is loaded");
@@ -171,7 +169,7 @@ void LocalizedSprite::OnEnable()
 
 void LocalizedSprite::OnDisable()
 {
-    LanguageChannel::Unsubscribe(LanguageChannel::MakeHandler(this, "OnLanguageEvent"));
+    Localization::remove_LanguageChanged(Localization::MakeLanguageHandler(this, "OnLanguageChanged"));
 }
 
 void LocalizedSprite::RequiredComponents(ZozezEngine::RequireComponent* attribute)

@@ -82,8 +82,6 @@ public:
     void OnLanguageChanged(System::String* language);
     ZZ_METHOD(OnLanguageChanged);
     // The language-changed event's handler.
-    void OnLanguageEvent(LanguageChangedEvent e) { OnLanguageChanged(e.languageCode); }
-    ZZ_METHOD(OnLanguageEvent);
 
     void Awake();
     ZZ_METHOD(Awake);

@@ -26,6 +26,7 @@
 #include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/LogCapture.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 
@@ -392,12 +393,20 @@ TEST_F(LocalizedTextTest, ALanguageChosenInTheSettingsShowsAtOnceAndWinsOnResume
     ASSERT_EQ("Play", Utf8(mesh->get_text()));
     System::String* key = ManagedText(LocalizationNames::kChosenLanguageKey);
 
+    auto* hearer = Make("hearer")->AddComponent<TextChangedReceiver>();
+    Localization::add_LanguageChanged(Localization::MakeLanguageHandler(hearer, "OnLanguageChanged"));
+    Events().clear();
     localization->SelectLanguage(ManagedText("de"));
     EXPECT_EQ("en", Utf8(localization->get_LanguageCode())) << "German is not offered here";
     EXPECT_FALSE(SettingsStore::HasKey(key));
+    EXPECT_TRUE(Events().empty()) << "nothing reloaded, nothing raised";
 
     localization->SelectLanguage(ManagedText("fr"));
     EXPECT_EQ("Jouer", Utf8(mesh->get_text())) << "the texts change at once";
+    EXPECT_EQ(1, std::count(Events().begin(), Events().end(), "language fr"))
+        << "the static notification is raised once, at once, with the new code";
+    Localization::remove_LanguageChanged(Localization::MakeLanguageHandler(hearer, "OnLanguageChanged"));
+    EXPECT_EQ(nullptr, Localization::LanguageChanged);
     EXPECT_EQ("fr", Utf8(SettingsStore::GetString(key, nullptr)));
     localization->OnApplicationPause(false);
     EXPECT_EQ("fr", Utf8(localization->get_LanguageCode())) << "a resume keeps the choice";

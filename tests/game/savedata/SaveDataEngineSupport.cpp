@@ -54,6 +54,11 @@ void TextChangedReceiver::OnLocalizedTextChanged(ZozezEngine::GameObject* source
     Events().push_back("text changed " + (source != nullptr ? Managed::ToUtf8(source->get_name()) : std::string()));
 }
 
+void TextChangedReceiver::OnLanguageChanged(System::String* code)
+{
+    Events().push_back("language " + Managed::ToUtf8(code));
+}
+
 void Made::Ctor(int32_t madeSize, System::String* madeLabel)
 {
     size = madeSize;

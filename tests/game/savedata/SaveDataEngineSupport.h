@@ -56,6 +56,9 @@ public:
     // Records "text changed <source name>".
     void OnLocalizedTextChanged(ZozezEngine::GameObject* source);
     ZZ_METHOD(OnLocalizedTextChanged);
+    // Records "language <code>".
+    void OnLanguageChanged(System::String* code);
+    ZZ_METHOD(OnLanguageChanged);
 };
 
 // A type a binding creates, and the factory registered for it.

@@ -711,18 +711,18 @@ TEST_F(ScreenTest, TheLinkButtonsCallTheMenuAndAreRebuiltOnlyWhenTheLanguageCros
     const auto linkScale = [object] { return object->get_transform()->Find(Str("LinkS"))->get_localScale(); };
     ASSERT_EQ(Vector3::get_one(), linkScale());
     menu->drawerOpen = true;
-    EventDispatcher<LanguageChangedEvent>::Send(LanguageChangedEvent(Str("en")));
+    Localization::RaiseLanguageChanged(Str("en"));
     RunGameFrame();
     EXPECT_EQ(standard, row()) << "still the standard set: nothing rebuilt";
     EXPECT_TRUE(menu->drawerOpen);
-    EventDispatcher<LanguageChangedEvent>::Send(LanguageChangedEvent(Str(LinkButtonGroup::kRegionalLanguage)));
+    Localization::RaiseLanguageChanged(Str(LinkButtonGroup::kRegionalLanguage));
     RunGameFrame();
     EXPECT_TRUE(group->regional);
     EXPECT_EQ((std::vector<std::string>{"Other", "LinkR1:OpenLink5", "LinkS:OpenLink4"}), row())
         << "the link buttons go, other children stay; the regional news button has its own handler";
     EXPECT_FALSE(menu->drawerOpen) << "the menu's drawer is reset";
     EXPECT_EQ(Vector3(0.1F, 0.1F, 0.1F), linkScale()) << "the new buttons enter posed";
-    EventDispatcher<LanguageChangedEvent>::Send(LanguageChangedEvent(Str("fr")));
+    Localization::RaiseLanguageChanged(Str("fr"));
     RunGameFrame();
     EXPECT_FALSE(group->regional);
     EXPECT_EQ(standard, row()) << "back over the line: the standard set again";

@@ -636,7 +636,7 @@ protected:
     void ChangeLanguage(const char* code)
     {
         m_Localization->languageCode = Managed::NewString(code);
-        EventDispatcher<LanguageChangedEvent>::Send(LanguageChangedEvent(Managed::NewString(code)));
+        Localization::RaiseLanguageChanged(Managed::NewString(code));
         RunGameFrame();
     }
 

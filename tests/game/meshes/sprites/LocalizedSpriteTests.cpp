@@ -50,7 +50,7 @@ protected:
     void ChangeLanguage(const char* code)
     {
         SetLanguage(code);
-        EventDispatcher<LanguageChangedEvent>::Send(LanguageChangedEvent(S(code)));
+        Localization::RaiseLanguageChanged(S(code));
     }
     // A quad showing "title_en" with pairs for de and fr, enabled unless asked otherwise.
     LocalizedSprite* MakeSprite(bool enabled = true)
