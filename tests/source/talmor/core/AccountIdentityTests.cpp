@@ -169,6 +169,7 @@ TEST_F(AccountIdentity, RefusedRenewalForgetsTheTokenOtherFailuresKeepIt)
     auto identity = MakeAccount();
     EXPECT_THROW(identity->login(), bml::TalmorLoginRequiredException) << "no stored token";
     EXPECT_EQ(service->Count("/identity/3.0/refresh"), 0u);
+    EXPECT_TRUE(device->isLoggedIn()) << "the device identity has its token before the stored one is looked at";
 
     identity->store("unknown-token");
     EXPECT_THROW(identity->login(), bml::TalmorLoginRequiredException);

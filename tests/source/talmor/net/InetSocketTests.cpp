@@ -17,6 +17,7 @@
 #include <sys/time.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -149,6 +150,46 @@ TEST(InetSocket, FailuresCarryTheirMessages)
     HttpTestServer server;
     socket->connect("127.0.0.1", server.Port());
     EXPECT_EQ(socketFailure([&] { socket->receive(8, 10, stop, nullptr); }), "Missing data received handler");
+}
+
+// A listener whose queue is full takes no further connection: a timed connect to it stays in
+// progress until its time-out, then gives up, and the socket can connect elsewhere at once
+// (the attempt still running on the old descriptor would refuse a second connect).
+TEST(InetSocket, ATimedConnectGivesUpOnAnAddressThatNeverAnswersAndCanTryAgain)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    std::vector<int> fillers;
+    for (int i = 0; i < 3; ++i)
+    {
+        const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ASSERT_GE(filler, 0);
+        ::connect(filler, reinterpret_cast<sockaddr*>(&address), length);
+        fillers.push_back(filler);
+    }
+
+    lang::Ptr<net::InetSocket> socket(new net::InetSocket());
+    socket->setTimeout(300);
+    EXPECT_EQ(socketFailure([&] { socket->connect("127.0.0.1", ntohs(address.sin_port)); }),
+              "Could not connect to host 127.0.0.1");
+
+    HttpTestServer server;
+    socket->connect("127.0.0.1", server.Port());
+    const int descriptor = clientDescriptorTo(server.Port());
+    ASSERT_GE(descriptor, 0);
+    EXPECT_EQ(::fcntl(descriptor, F_GETFL, 0) & O_NONBLOCK, 0);
+    EXPECT_EQ(socket->send("x", 1), 1);
+
+    for (const int filler : fillers)
+        ::close(filler);
+    ::close(listener);
 }
 
 TEST(InetSocket, SendingToAClosedPeerFailsWithTheSystemErrorAndNoSignal)
