@@ -391,7 +391,9 @@ LevelDataResult LevelDataFormat::Read(std::span<const uint8_t> bytes, const Leve
 {
     LevelDataResult result;
     LevelByteReader in(bytes, tables);
-    const int32_t rootCount = in.Count(in.Read<int32_t>("root count"), 2, 0, "root count");
+    // A negative count reads no nodes, as a group's negative child count reads no children.
+    const int32_t stated = in.Read<int32_t>("root count");
+    const int32_t rootCount = stated < 0 ? 0 : in.Count(stated, 2, 0, "root count");
     result.data.roots.resize(static_cast<size_t>(rootCount));
     for (auto& root : result.data.roots)
     {

@@ -102,8 +102,9 @@ public:
     ZZ_FIELD(ZozezEngine::GameObject*, iconPrefab);
     ZZ_PRIVATE_FIELD(bool, placementValid);
     ZZ_PRIVATE_FIELD(ZozezEngine::Renderer*, appearance);
-    // The air's motion at the part: the wind and push zones of the level write it each
-    // physics step; the part kinds that feel it read and clear it.
+    // The air's motion at the part, also its zone force (zoneForce, set_ZoneForce): the wind
+    // and push zones of the level write it each physics step; the part kinds that feel it read
+    // and clear it.
     ZZ_PRIVATE_FIELD(ZozezEngine::Vector3, storedVector);
 
     // Shared by every part: the time of the last impact effect and the three layers, -1 until

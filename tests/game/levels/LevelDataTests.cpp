@@ -183,6 +183,21 @@ TEST(LevelData, LongTextsUseMultiByteLengths)
     EXPECT_EQ(read.data.roots[0].name, node.name);
 }
 
+// A negative root count, like a group's negative child count, reads no nodes: the level is
+// empty and what follows the count is not read.
+TEST(LevelData, NegativeRootCountReadsNoNodes)
+{
+    for (const int32_t count : {-1, std::numeric_limits<int32_t>::min()})
+    {
+        Bytes bytes;
+        bytes.Put<int32_t>(count).Put<int16_t>(0).Text("unread");
+        const LevelDataResult read = LevelDataFormat::Read(bytes.data, kTables);
+        ASSERT_TRUE(read.Ok()) << count << ": " << read.message;
+        EXPECT_TRUE(read.data.roots.empty()) << count;
+        EXPECT_EQ(4u, read.offset) << count;
+    }
+}
+
 TEST(LevelData, NegativeImageFlagReadsNoImage)
 {
     LevelData level;

@@ -6,6 +6,7 @@
 #include "tests/game/FieldOf.h"
 
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Particles/ParticleEmitter.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Serialize/ResourceManager.h"
 #include "game/core/contraption/ContraptionNames.h"
@@ -19,11 +20,14 @@
 #include "game/levels/LevelSwitch.h"
 #include "game/levels/SlingshotCreature.h"
 #include "managed/engine/AudioSource.h"
+#include "managed/engine/ParticleEmitter.h"
+#include "managed/engine/Quaternion.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/ScriptableObject.h"
 #include "platform/runtime/ManagedException.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace LevelObjectTests
@@ -759,9 +763,20 @@ TEST_F(HideableTest, AContactCollectsAndHidesItOnceButNotAfterCompletion)
     GameObject* effect = Make("hideable effect");
     effect->AddComponent<SpawnCounter>();
     SpawnCounter::count = 0;
+    const ZozezEngine::Quaternion effectTurn = ZozezEngine::Quaternion::AngleAxis(25.0F, Vector3::get_forward());
+    effect->get_transform()->set_rotation(effectTurn);
+    auto* sounds = Make("sound")->AddComponent<SoundManager>();
+    auto* clips = static_cast<LevelSoundSet*>(
+        ZozezEngine::ScriptableObject::CreateInstance(ZozezEngine::TypeOf<LevelSoundSet>()));
+    m_Made.push_back(clips->GetInstanceID());
+    clips->hideablePickup = MakeSilentClip("hideable pickup", 5.0);
+    m_Data->levelSounds = clips;
     HideableObject* hideable = MakeHideable();
+    hideable->get_transform()->set_position(Vector3(3.0F, 4.0F, 0.0F));
+    hideable->get_transform()->set_rotation(ZozezEngine::Quaternion::AngleAxis(70.0F, Vector3::get_up()));
     hideable->pickupEffect = effect;
     ZozezEngine::Collider* anything = Make("anything")->AddComponent<ZozezEngine::BoxCollider>();
+    SpawnCounter::count = 0;
 
     hideable->OnTriggerEnter(anything);
     hideable->OnTriggerEnter(anything);
@@ -769,6 +784,17 @@ TEST_F(HideableTest, AContactCollectsAndHidesItOnceButNotAfterCompletion)
     EXPECT_TRUE(hideable->get_IsHidden());
     EXPECT_EQ(std::vector<std::string>({"item"}), events->heard);
     EXPECT_EQ(1, SpawnCounter::count);
+    EXPECT_EQ(Vector3(3.0F, 4.0F, 0.0F), SpawnCounter::lastAt) << "the effect at the object";
+    GameObject* made = GameObject::Find(Managed::NewString("hideable effect(Clone)"));
+    ASSERT_NE(nullptr, made);
+    m_Made.push_back(made->GetInstanceID());
+    EXPECT_NEAR(1.0F, std::fabs(ZozezEngine::Quaternion::Dot(effectTurn, made->get_transform()->get_rotation())), 1e-5F)
+        << "with the prefab's own rotation";
+    EXPECT_EQ(1, Played(clips->hideablePickup));
+    ASSERT_EQ(1, sounds->playingSources->Count());
+    EXPECT_EQ(Vector3(3.0F, 4.0F, 0.0F), sounds->playingSources->Get(0)->get_transform()->get_position())
+        << "the pickup clip sounds at the object";
+    m_Data->levelSounds = nullptr;
     EXPECT_FALSE(hideable->GetComponent<ZozezEngine::Renderer>()->get_enabled());
     EXPECT_FALSE(hideable->get_transform()->GetChild(0)->get_gameObject()->get_activeSelf());
     EXPECT_FALSE(hideable->GetComponent<ZozezEngine::Collider>()->get_enabled());
@@ -829,6 +855,27 @@ TEST_F(LevelObjectTest, ATaggedPartNearTheCameraTargetInflatesTheTargetWhichBurs
     target->CheckContact(balloon->get_transform());
     EXPECT_FALSE(target->triggered) << "parts of types 1 to 3 never trigger it";
 
+    // The burst sounds the level's start clip and shows the burst effect, emitting, where the
+    // target swelled to, until the target goes.
+    Make("sound")->AddComponent<SoundManager>();
+    auto* sounds = static_cast<LevelSoundSet*>(
+        ZozezEngine::ScriptableObject::CreateInstance(ZozezEngine::TypeOf<LevelSoundSet>()));
+    m_Made.push_back(sounds->GetInstanceID());
+    sounds->burstStart = MakeSilentClip("burst start", 5.0);
+    GameObject* burstPrefab = Make("burst");
+    burstPrefab->get_transform()->set_rotation(ZozezEngine::Quaternion::AngleAxis(40.0F, Vector3::get_up()));
+    auto* prefabEmitter = Managed::Cast<ZozezEngine::ParticleEmitter>(
+        burstPrefab->AddComponent(Managed::NewString("EllipsoidParticleEmitter")));
+    prefabEmitter->set_emit(false);
+    sounds->burstEffect = burstPrefab;
+    m_Data->levelSounds = sounds;
+    int32_t burstId = 0;
+    const auto emitting = [](GameObject* object)
+    {
+        auto* emitter = object->GetComponent<ZozezEngine::ParticleEmitter>();
+        return static_cast<::ParticleEmitter*>(::Object::IDToPointer(emitter->GetInstanceID()))->GetEmit();
+    };
+
     frame->get_transform()->set_position(goalPart->get_transform()->get_position() + Vector3(1.5F, 0.0F, 0.0F));
     const int32_t events = level->eventCount;
     // Each swell step grows the scale once (and raises the target by as much); a step lasts
@@ -849,6 +896,19 @@ TEST_F(LevelObjectTest, ATaggedPartNearTheCameraTargetInflatesTheTargetWhichBurs
         RunGameFrame(0.02);
         if (::Object::IDToPointer(id) == nullptr)
             break;
+        if (GameObject* burst = GameObject::Find(Managed::NewString("burst(Clone)")); burst != nullptr && burstId == 0)
+        {
+            burstId = burst->GetInstanceID();
+            EXPECT_EQ(targetObject->get_transform()->get_position(), burst->get_transform()->get_position());
+            EXPECT_NEAR(1.0F,
+                        std::fabs(ZozezEngine::Quaternion::Dot(ZozezEngine::Quaternion::get_identity(),
+                                                               burst->get_transform()->get_rotation())),
+                        1e-6F)
+                << "unturned, whatever the prefab's turn";
+            EXPECT_TRUE(emitting(burst)) << "its emission switched on";
+            EXPECT_FALSE(targetObject->GetComponent<ZozezEngine::Renderer>()->get_enabled()) << "the target is hidden";
+            EXPECT_EQ(34, swellSteps) << "the burst follows the swelling";
+        }
         const float scale = targetObject->get_transform()->get_localScale().x;
         if (scale != lastScale)
             ++swellSteps;
@@ -859,6 +919,11 @@ TEST_F(LevelObjectTest, ATaggedPartNearTheCameraTargetInflatesTheTargetWhichBurs
     EXPECT_EQ(nullptr, ::Object::IDToPointer(id)) << "removed after its burst";
     EXPECT_EQ(events + 1, level->eventCount) << "one level event";
     EXPECT_EQ(34, swellSteps) << "speeds 1.0, 0.97, ... 0.01";
+    ASSERT_NE(0, burstId) << "the burst effect was shown";
+    EXPECT_EQ(nullptr, ::Object::IDToPointer(burstId)) << "and removed with the target";
+    EXPECT_FALSE(emitting(burstPrefab)) << "the prefab itself is left as it was";
+    EXPECT_EQ(1, Played(sounds->burstStart));
+    m_Data->levelSounds = nullptr;
     // The sum of 0.1 s^2 over those speeds.
     EXPECT_NEAR(1.1616F, grown, 0.001F);
     EXPECT_NEAR(grown, risen, 0.0001F);

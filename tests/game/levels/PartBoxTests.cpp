@@ -493,6 +493,40 @@ TEST_F(PartBoxTest, HidingSwitchesOffTheBoxWithEverythingBelowItAndShowingTurnsI
     }
 }
 
+// The plain box's collect: its effect at the box's position and rotation, the box clip of the
+// level's sound set, hidden and collected, then the item signal; a second collect does nothing.
+TEST_F(PartBoxTest, APlainBoxCollectsOnceWithItsEffectAtItsPoseItsClipAndTheItemSignal)
+{
+    Make("sound")->AddComponent<SoundManager>();
+    auto* sounds = static_cast<LevelSoundSet*>(
+        ZozezEngine::ScriptableObject::CreateInstance(ZozezEngine::TypeOf<LevelSoundSet>()));
+    m_Made.push_back(sounds->GetInstanceID());
+    sounds->boxCollected = MakeSilentClip("box clip", 5.0);
+    m_Data->levelSounds = sounds;
+    GameObject* effect = Make("box effect");
+    effect->AddComponent<SpawnCounter>();
+    auto* box = MakeBox<PartBox>(UniqueName(), "Scenery");
+    const ZozezEngine::Quaternion turn = ZozezEngine::Quaternion::AngleAxis(30.0F, Vector3::get_forward());
+    box->get_transform()->set_rotation(turn);
+    box->effectPrefab = effect;
+    ObjectEventRecorder* events = Events();
+    SpawnCounter::count = 0;
+
+    box->Collect();
+    box->Collect();
+    EXPECT_EQ(1, SpawnCounter::count) << "one effect";
+    EXPECT_EQ(Vector3(1.0F, 2.0F, 0.0F), SpawnCounter::lastAt);
+    GameObject* made = GameObject::Find(Managed::NewString("box effect(Clone)"));
+    ASSERT_NE(nullptr, made);
+    m_Made.push_back(made->GetInstanceID());
+    EXPECT_NEAR(1.0F, std::fabs(ZozezEngine::Quaternion::Dot(turn, made->get_transform()->get_rotation())), 1e-5F);
+    EXPECT_EQ(1, Played(sounds->boxCollected));
+    EXPECT_TRUE(box->collected);
+    EXPECT_TRUE(box->get_IsHidden());
+    EXPECT_EQ(std::vector<std::string>({"item"}), events->heard);
+    m_Data->levelSounds = nullptr;
+}
+
 TEST_F(PartBoxTest, ALevelCollectibleSignalsThenAnnouncesItsPickupOnce)
 {
     // It sounds with the collectible clip of the level's sound set, not the box clip.

@@ -398,7 +398,7 @@ TEST_F(SlingshotCreatureTest, AlertingOnceHalvingOnTheWayBackAndAlertingAgainSen
 TEST_F(SlingshotCreatureTest, WithoutABandItWakesButNeverGrabs)
 {
     MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(80.0F, 1.0F, 4.0F), 0.0F);
-    BeginRun({{0, 0, 10}});
+    LevelManager* level = BeginRun({{0, 0, 10}});
     SlingshotCreature* creature = Creature(Vector3(-12.0F, 0.5F, 0.0F));
     RunGameFrame(0.02);
     ASSERT_EQ(nullptr, FieldOf<RopeRenderer*>(creature, "band"));
@@ -408,6 +408,55 @@ TEST_F(SlingshotCreatureTest, WithoutABandItWakesButNeverGrabs)
         RunGameFrame(0.02);
     EXPECT_EQ(SlingshotCreature::kAwake, creature->get_State());
     EXPECT_EQ(0.0F, FieldOf<float>(creature, "stateTime")) << "no clear time without a band";
+    // The eye looks from the launch origin (here the world origin) towards the main part.
+    ContraptionPart* target = level->get_ContraptionRunning()->FindPartOfType10();
+    ASSERT_NE(nullptr, target);
+    auto* eye = creature->get_transform()
+                    ->FindChild(Managed::NewString(LevelNames::kCreatureEyeHolder))
+                    ->FindChild(Managed::NewString(LevelNames::kCreatureEye))
+                    ->get_gameObject()
+                    ->GetComponent<TouchTiltProp>();
+    ASSERT_TRUE(FieldOf<bool>(eye, "hasOverride"));
+    const Vector3 d = target->get_transform()->get_position() - FieldOf<Vector3>(creature, "launchOrigin");
+    ASSERT_GT(d.get_magnitude(), 0.1F);
+    const Vector3 look = FieldOf<Vector3>(eye, "overrideOffset");
+    EXPECT_NEAR(1.0F, look.get_magnitude(), 1e-4F);
+    EXPECT_NEAR(0.0F, (look - d.get_normalized()).get_magnitude(), 1e-4F);
+}
+
+// A contact with a collider of the target tag counts the hit whatever else the creature does;
+// the first achievement's flag is set only while the achievement manager exists.
+TEST_F(SlingshotCreatureTest, ATaggedContactCountsTheHitAndMarksTheFirstAchievementOnlyWithItsManager)
+{
+    SlingshotCreature* creature = Creature(Vector3(-12.0F, 0.5F, 0.0F));
+    RunGameFrame(0.02);
+    GameObject* plain = Make("plain thing");
+    plain->AddComponent<ZozezEngine::BoxCollider>();
+    GameObject* tagged = Make("tagged thing");
+    tagged->AddComponent<ZozezEngine::BoxCollider>();
+    tagged->set_tag(Managed::NewString(LevelNames::kCreatureTargetTag));
+    const auto contact = [](std::initializer_list<GameObject*> others)
+    {
+        auto* collision = Managed::New<ZozezEngine::Collision>();
+        collision->m_Contacts = Managed::Array<ZozezEngine::ContactPoint>::New(static_cast<int32_t>(others.size()));
+        int32_t i = 0;
+        for (GameObject* other : others)
+            (*collision->m_Contacts)[i++].m_OtherCollider = other->GetComponent<ZozezEngine::Collider>();
+        return collision;
+    };
+    System::String* hitKey = Managed::NewString(LevelNames::kCreatureHitKey);
+    const auto flagged = [hitKey] { return GameProgress::GetBool(hitKey, false, ProgressTarget::Local, nullptr); };
+    ASSERT_FALSE(flagged());
+
+    creature->OnCollision(contact({plain}));
+    EXPECT_FALSE(FieldOf<bool>(creature, "hitTaggedObject")) << "an untagged contact";
+    creature->OnCollision(contact({plain, tagged}));
+    EXPECT_TRUE(FieldOf<bool>(creature, "hitTaggedObject")) << "any tagged contact among them";
+    EXPECT_FALSE(flagged()) << "no achievement manager, nothing stored";
+
+    Make("achievements")->AddComponent<AchievementManager>();
+    creature->OnCollision(contact({tagged}));
+    EXPECT_TRUE(flagged());
 }
 
 TEST_F(SlingshotCreatureTest, ClearSightTimeAddsUpOverBlockedFramesUpToAThresholdThatGrowsWithTheBandsDistance)
@@ -457,6 +506,12 @@ TEST_F(SlingshotCreatureTest, ClearSightTimeAddsUpOverBlockedFramesUpToAThreshol
         }
         EXPECT_EQ(SlingshotCreature::kPulledBack, creature->get_State());
         EXPECT_FALSE(band->IsIdle());
+        auto* eye = creature->get_transform()
+                        ->FindChild(Managed::NewString(LevelNames::kCreatureEyeHolder))
+                        ->FindChild(Managed::NewString(LevelNames::kCreatureEye))
+                        ->get_gameObject()
+                        ->GetComponent<TouchTiltProp>();
+        EXPECT_EQ(Vector3(), FieldOf<Vector3>(eye, "overrideOffset")) << "the eye looks ahead again at the grab";
         EXPECT_NEAR(c.threshold + 0.01F, clear, 0.025F) << "the clear frames alone, neither reset nor cut short";
         EXPECT_NEAR(0.5F, markerGone, 0.025F) << "the marker shows for half a second, blocked or not";
         // The ready look follows the grab 0.6 s later.
