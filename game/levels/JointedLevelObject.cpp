@@ -16,6 +16,11 @@ void JointedLevelObject::Change(int32_t newState, float newLevel)
     const bool wasActive = IsActive();
     state = newState;
     alarm = newLevel;
+    NoticeIfActivated(wasActive);
+}
+
+void JointedLevelObject::NoticeIfActivated(bool wasActive)
+{
     if (!wasActive && IsActive())
         EventDispatcher<CameraNoticeEvent>::Send(CameraNoticeEvent(this));
 }

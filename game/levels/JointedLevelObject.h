@@ -39,6 +39,11 @@ public:
     void set_ActivityLevel(float value) { Change(state, value); }
     ZZ_METHOD(set_ActivityLevel);
 
+protected:
+    // Sends CameraNoticeEvent when the object was inactive and is active now; for subclasses
+    // that change the state and level themselves.
+    void NoticeIfActivated(bool wasActive);
+
 private:
     void Change(int32_t newState, float newLevel);
 };

@@ -223,6 +223,7 @@ float SlingshotCreature::NoiseAt(Vector3 position)
 
 void SlingshotCreature::Listen()
 {
+    const bool wasActive = IsActive();
     const float dt = ZozezEngine::Time::get_deltaTime();
     LevelManager* level = GameBehaviour::get_LevelManager();
     if (!IsAlive(level) || level->get_RunTime() > 1.0F)
@@ -263,6 +264,8 @@ void SlingshotCreature::Listen()
         if (clips != nullptr)
             PlaySound(clips->creatureWake);
     }
+    // Alert or awake, the creature became active: the camera keeps it in view.
+    NoticeIfActivated(wasActive);
 }
 
 void SlingshotCreature::WaitForClearShot()

@@ -393,6 +393,27 @@ TEST_F(SlingshotCreatureTest, AlertingOnceHalvingOnTheWayBackAndAlertingAgainSen
     EXPECT_EQ(SlingshotCreature::kListening, creature->get_State());
 }
 
+// Noise loud enough to skip the alert wakes the creature in one frame: no alert event, but
+// becoming active still reaches the camera.
+TEST_F(SlingshotCreatureTest, WakingWithoutAnAlertStillNoticesTheCamera)
+{
+    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(80.0F, 1.0F, 4.0F), 0.0F);
+    LevelManager* level = BeginRun({{0, 0, 10}});
+    CameraController* camera = Camera();
+    SlingshotCreature* creature = Creature(Vector3(-20.0F, 0.5F, 0.0F));
+    Noise(Vector3(-20.0F, 0.5F, -0.2F), 2.4F); // noise 12: +1.8 over a 0.1 s frame
+    RunGameFrame(0.02);
+    bool& autoFit = FieldOf<bool>(camera, "autoFitOn");
+    level->set_RunTime(5.0F);
+    creature->set_ActivityLevel(0.9F);
+    ASSERT_FALSE(creature->get_IsActive());
+    autoFit = false;
+    RunGameFrame(0.1);
+    ASSERT_EQ(SlingshotCreature::kAwake, creature->get_State());
+    EXPECT_FALSE(Playing(creature, LevelNames::kCreatureAlert)) << "the alert was skipped";
+    EXPECT_TRUE(autoFit) << "becoming active noticed the camera";
+}
+
 // Without a band in the level the launch origin stays at the world origin and an awake
 // creature waits for good, its eye on the target.
 TEST_F(SlingshotCreatureTest, WithoutABandItWakesButNeverGrabs)
