@@ -416,6 +416,16 @@ TEST_F(LevelProgressionTest, AvailableLevelsFollowThePreviousLevelOrTheBlocksSta
     Switches(false, false);
     LevelRules::OpenUnlockOffer();
     EXPECT_EQ(std::vector<std::string>{"event 31"}, Heard()) << "without switch E the offer is a game event";
+    // The registry's entry is the same offer, named or not; another entry is only logged.
+    Heard().clear();
+    ObjectRegistry::ActivateEntry();
+    ObjectRegistry::ActivateEntry(ObjectRegistry::kUnlockOfferEntry);
+    {
+        LogCapture log;
+        ObjectRegistry::ActivateEntry(3);
+        EXPECT_TRUE(log.Contains("no entry 3")) << log.Text();
+    }
+    EXPECT_EQ((std::vector<std::string>{"event 31", "event 31"}), Heard());
 }
 TEST_F(LevelProgressionTest, BlockedLevelsAreThoseStillToBuyWithSwitchH)
 {
