@@ -178,6 +178,9 @@ public:
     ZZ_METHOD(Load);
     static bool get_IsReady();
     ZZ_METHOD(get_IsReady);
+    // The screens' name of the same test.
+    static bool IsReady() { return get_IsReady(); }
+    ZZ_METHOD(IsReady);
 
     static void InitialiseNewProgress();
     ZZ_METHOD(InitialiseNewProgress);

@@ -219,6 +219,7 @@ TEST_F(GameProgressTest, OperationsBeforeTheAwakeMeetNoStore)
               RaisedBy([] { GameProgress::GetInt(Str("a"), 1, kLocal, nullptr); }).find("NullReferenceException"));
     EXPECT_NE(std::string::npos, RaisedBy([] { GameProgress::Save(); }).find("NullReferenceException"));
     EXPECT_FALSE(GameProgress::get_IsReady());
+    EXPECT_FALSE(GameProgress::IsReady());
 }
 
 TEST_F(GameProgressTest, AFreshInstallIsInitialisedAndUpgradedToVersionFiveWithFewerThanSixGroups)
@@ -227,6 +228,7 @@ TEST_F(GameProgressTest, AFreshInstallIsInitialisedAndUpgradedToVersionFiveWithF
     AddGroup("B", 2);
     Start();
     EXPECT_TRUE(GameProgress::get_IsReady());
+    EXPECT_TRUE(GameProgress::IsReady());
     XmlDataStore* store = GameProgress::get_Store();
     EXPECT_TRUE(store->GetBool(Str(ProgressKeys::kInitialised), false));
     EXPECT_EQ(5, store->GetInt(Str(ProgressKeys::kDataVersion), 0));
