@@ -15,6 +15,7 @@
 #include "game/core/parts/MoodCharacterPart.h"
 #include "game/core/parts/PartNames.h"
 #include "game/core/parts/PrefabCatalog.h"
+#include "game/core/parts/ShakingPart.h"
 #include "game/core/parts/TouchDragProp.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
@@ -329,6 +330,37 @@ TEST_F(MoodCharacterTest, OnlyAHeldCharacterHasSupport)
     EXPECT_TRUE(mood->HasSupport());
     ZozezEngine::Object::DestroyImmediate(holder->get_gameObject());
     EXPECT_FALSE(mood->HasSupport()) << "its holder is gone";
+}
+
+// Pressing the character switches the engines of its group: all on while one is off, all off
+// once all are on; another group's engine stays as it is. Outside a contraption it raises.
+TEST_F(MoodCharacterTest, ItsActivationSwitchesTheEnginesOfItsGroupTogether)
+{
+    MoodCharacterPart* loose = Mood();
+    EXPECT_EQ(0u, RaisedBy([&] { loose->BeginActivation(); }).rfind("System.NullReferenceException", 0));
+
+    Contraption* built = MakeContraption("driven");
+    MoodCharacterPart* mood = Mood();
+    built->PlacePart(0, 0, mood, false);
+    mood->set_GroupIndex(0);
+    ShakingPart* engines[3] = {};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        engines[i] = Family<ShakingPart>(16, 2, {"shaker"});
+        built->PlacePart(2 + 2 * i, 0, engines[i], false);
+        engines[i]->set_GroupIndex(i < 2 ? 0 : 1);
+        engines[i]->power = 1.0F;
+    }
+    engines[0]->SetEnabled(true);
+    mood->BeginActivation();
+    EXPECT_TRUE(engines[0]->IsEnabled());
+    EXPECT_TRUE(engines[1]->IsEnabled()) << "one was off: all come on";
+    EXPECT_FALSE(engines[2]->IsEnabled()) << "another group";
+    engines[2]->SetEnabled(true);
+    mood->BeginActivation();
+    EXPECT_FALSE(engines[0]->IsEnabled());
+    EXPECT_FALSE(engines[1]->IsEnabled()) << "all were on: all go off";
+    EXPECT_TRUE(engines[2]->IsEnabled());
 }
 
 // The effort animation squashes the body child on a ping-pong of a tenth; once the character
