@@ -3,7 +3,8 @@
 // feared one while fear runs high); it watches a nearby target for at most 8 s; its effort
 // squashes its body until it is let go; in a run it reports being stuck once and ends the run
 // when it leaves the level's bounds unless told not to; its own body set-up, and the falling
-// face once its group has been off the ground for a while.
+// face once its group has been off the ground for a while; its activation switches the
+// engines of its group together.
 
 #include "tests/game/core/parts/PartTestSupport.h"
 #include "tests/managed/engine/RaisedBy.h"
