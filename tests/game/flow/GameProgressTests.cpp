@@ -695,6 +695,9 @@ TEST_F(GameProgressTest, PartCountsAddWithinTheIntRange)
     GameProgress::SetPartCountA(4, 2147483640);
     GameProgress::AddPartCount(4, 100, true);
     EXPECT_EQ(2147483647, GameProgress::GetPartCountA(4));
+    GameProgress::AddPartCount(5, 7);
+    EXPECT_EQ(7, GameProgress::GetPartCountA(5)) << "without the bool: both counts";
+    EXPECT_EQ(7, GameProgress::GetPartCountB(5));
     GameProgress::AddLevelPartCount(Str("L1"), 4, 2, true);
     EXPECT_EQ(2, GameProgress::GetLevelPartCountA(Str("L1"), 4));
     EXPECT_EQ(2, GameProgress::GetLevelPartCountB(Str("L1"), 4));
