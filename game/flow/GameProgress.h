@@ -178,6 +178,9 @@ public:
     ZZ_METHOD(Load);
     static bool get_IsReady();
     ZZ_METHOD(get_IsReady);
+    // The screens' name of the same test.
+    static bool IsReady() { return get_IsReady(); }
+    ZZ_METHOD(IsReady);
 
     static void InitialiseNewProgress();
     ZZ_METHOD(InitialiseNewProgress);
@@ -458,7 +461,10 @@ public:
     ZZ_METHOD(GetPartCountB);
     // Count B always, count A too when both; clamped to the int range.
     static void AddPartCount(int32_t partType, int32_t amount, bool both);
-    ZZ_METHOD(AddPartCount);
+    ZZ_METHOD_SIG(AddPartCount, void(int32_t, int32_t, bool));
+    // The screens' form: both counts.
+    static void AddPartCount(int32_t partType, int32_t amount) { AddPartCount(partType, amount, true); }
+    ZZ_METHOD_SIG(AddPartCount, void(int32_t, int32_t));
     static int32_t GetLevelPartCountA(String* level, int32_t partType);
     ZZ_METHOD(GetLevelPartCountA);
     static void SetLevelPartCountA(String* level, int32_t partType, int32_t value);

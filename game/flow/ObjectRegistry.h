@@ -59,9 +59,12 @@ public:
     // The stars of the four levels before a special level, and what it needs.
     static void GetSpecialProgress(int32_t group, int32_t level, int32_t& have, int32_t& need);
     ZZ_METHOD(GetSpecialProgress);
-    // Entry 0 shows the unlock offer; other entries are logged and ignored.
+    // Entry 0 shows the unlock offer (without switch E: game event 31 instead); other
+    // entries are logged and ignored. Without an entry: entry 0.
     static void ActivateEntry(int32_t entry);
-    ZZ_METHOD(ActivateEntry);
+    ZZ_METHOD_SIG(ActivateEntry, void(int32_t));
+    static void ActivateEntry() { ActivateEntry(kUnlockOfferEntry); }
+    ZZ_METHOD_SIG(ActivateEntry, void());
 
     // Starts bringing the key's screen in (its bundle's download); an unknown key is logged.
     static void OpenScreen(System::String* key);

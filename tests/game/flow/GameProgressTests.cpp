@@ -219,6 +219,7 @@ TEST_F(GameProgressTest, OperationsBeforeTheAwakeMeetNoStore)
               RaisedBy([] { GameProgress::GetInt(Str("a"), 1, kLocal, nullptr); }).find("NullReferenceException"));
     EXPECT_NE(std::string::npos, RaisedBy([] { GameProgress::Save(); }).find("NullReferenceException"));
     EXPECT_FALSE(GameProgress::get_IsReady());
+    EXPECT_FALSE(GameProgress::IsReady());
 }
 
 TEST_F(GameProgressTest, AFreshInstallIsInitialisedAndUpgradedToVersionFiveWithFewerThanSixGroups)
@@ -227,6 +228,7 @@ TEST_F(GameProgressTest, AFreshInstallIsInitialisedAndUpgradedToVersionFiveWithF
     AddGroup("B", 2);
     Start();
     EXPECT_TRUE(GameProgress::get_IsReady());
+    EXPECT_TRUE(GameProgress::IsReady());
     XmlDataStore* store = GameProgress::get_Store();
     EXPECT_TRUE(store->GetBool(Str(ProgressKeys::kInitialised), false));
     EXPECT_EQ(5, store->GetInt(Str(ProgressKeys::kDataVersion), 0));
@@ -693,6 +695,9 @@ TEST_F(GameProgressTest, PartCountsAddWithinTheIntRange)
     GameProgress::SetPartCountA(4, 2147483640);
     GameProgress::AddPartCount(4, 100, true);
     EXPECT_EQ(2147483647, GameProgress::GetPartCountA(4));
+    GameProgress::AddPartCount(5, 7);
+    EXPECT_EQ(7, GameProgress::GetPartCountA(5)) << "without the bool: both counts";
+    EXPECT_EQ(7, GameProgress::GetPartCountB(5));
     GameProgress::AddLevelPartCount(Str("L1"), 4, 2, true);
     EXPECT_EQ(2, GameProgress::GetLevelPartCountA(Str("L1"), 4));
     EXPECT_EQ(2, GameProgress::GetLevelPartCountB(Str("L1"), 4));

@@ -416,6 +416,16 @@ TEST_F(LevelProgressionTest, AvailableLevelsFollowThePreviousLevelOrTheBlocksSta
     Switches(false, false);
     LevelRules::OpenUnlockOffer();
     EXPECT_EQ(std::vector<std::string>{"event 31"}, Heard()) << "without switch E the offer is a game event";
+    // The registry's entry is the same offer, named or not; another entry is only logged.
+    Heard().clear();
+    ObjectRegistry::ActivateEntry();
+    ObjectRegistry::ActivateEntry(ObjectRegistry::kUnlockOfferEntry);
+    {
+        LogCapture log;
+        ObjectRegistry::ActivateEntry(3);
+        EXPECT_TRUE(log.Contains("no entry 3")) << log.Text();
+    }
+    EXPECT_EQ((std::vector<std::string>{"event 31", "event 31"}), Heard());
 }
 TEST_F(LevelProgressionTest, BlockedLevelsAreThoseStillToBuyWithSwitchH)
 {
@@ -554,6 +564,17 @@ TEST_F(LevelProgressionTest, TheRegistryAnswersFromTheRulesAndKnowsItsScreens)
     EXPECT_FALSE(ObjectRegistry::IsSpecial(5));
     EXPECT_TRUE(ObjectRegistry::IsUnlocked(0, 9));
     EXPECT_EQ(group->levels, ObjectRegistry::GetLevelList(0));
+    // Open: the first level always, a level after a completed one; locked: past the free range.
+    FakeProgress::MarkedB().insert(Name(2));
+    EXPECT_TRUE(ObjectRegistry::IsOpen(0, 0));
+    EXPECT_TRUE(ObjectRegistry::IsOpen(0, 3));
+    EXPECT_FALSE(ObjectRegistry::IsOpen(0, 6)) << "level 5 is not completed";
+    EXPECT_FALSE(ObjectRegistry::IsLocked(0, 6));
+    EXPECT_TRUE(ObjectRegistry::IsLocked(0, 16));
+    System::Collections::Generic::List<System::String*>* names = ObjectRegistry::GetObjects(0);
+    ASSERT_EQ(10, names->get_Count());
+    for (int32_t i = 0; i < 10; ++i)
+        EXPECT_EQ(Name(i), Managed::ToUtf8(names->get_Item(i)));
 
     BundleCache::Reset();
     EXPECT_TRUE(ObjectRegistry::IsScreenLive(Text(ScreenKeys::kLevelSelection))) << "built in";

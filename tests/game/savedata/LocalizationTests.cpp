@@ -234,6 +234,25 @@ TEST_F(LocalizationTest, TablesFallBackAtLoadKeepTheFirstKeyAndShowAMissingTextA
     }
 }
 
+// A default font set on the component is kept over the document's, and a reload rebuilds only
+// the current language: the default language's entries stay the same objects.
+TEST_F(LocalizationTest, ThePresetDefaultFontAndTheDefaultTableOutliveReloads)
+{
+    ZozezEngine::GameObject* object = Make("preset font");
+    object->SetActive(false);
+    auto* localization = object->AddComponent<Localization>();
+    localization->defaultFont = m_Fonts->serif;
+    object->SetActive(true);
+    ASSERT_TRUE(FieldOf<bool>(localization, "ready"));
+    EXPECT_EQ(m_Fonts->serif, localization->get_DefaultFont()) << "the document's font does not replace it";
+
+    LocalizedEntry* before = localization->GetEntry(ManagedText("play"), ManagedText("en"));
+    ASSERT_EQ("Play", Utf8(before->text));
+    localization->ReloadLanguage();
+    EXPECT_EQ(before, localization->GetEntry(ManagedText("play"), ManagedText("en")));
+    EXPECT_EQ(m_Fonts->serif, localization->get_DefaultFont());
+}
+
 TEST_F(LocalizationTest, DocumentErrorsEndTheLoadKeepingWhatWasRead)
 {
     auto* localization = Make("localization")->AddComponent<Localization>();

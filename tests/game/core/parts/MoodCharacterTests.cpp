@@ -2,7 +2,9 @@
 // of placed and removed parts (joy without fright for a liked part, the fright face for a
 // feared one while fear runs high); it watches a nearby target for at most 8 s; its effort
 // squashes its body until it is let go; in a run it reports being stuck once and ends the run
-// when it leaves the level's bounds unless told not to.
+// when it leaves the level's bounds unless told not to; its own body set-up, and the falling
+// face once its group has been off the ground for a while; its activation switches the
+// engines of its group together.
 
 #include "tests/game/core/parts/PartTestSupport.h"
 #include "tests/managed/engine/RaisedBy.h"
@@ -14,6 +16,7 @@
 #include "game/core/parts/MoodCharacterPart.h"
 #include "game/core/parts/PartNames.h"
 #include "game/core/parts/PrefabCatalog.h"
+#include "game/core/parts/ShakingPart.h"
 #include "game/core/parts/TouchDragProp.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
@@ -145,6 +148,52 @@ TEST_F(MoodCharacterTest, FacesFollowTheSpeedBandsAndHoldASecond)
     }
     mood->SetFace(MoodCharacterPart::kFaceHappy);
     EXPECT_EQ(MoodCharacterPart::kFaceHappy, mood->FaceBySpeed()) << "kept within a second of the change";
+}
+
+// Its own body: its mass, z and the x and y turns frozen, light drag, continuous collisions
+// and interpolation; gravity as the component has it.
+TEST_F(MoodCharacterTest, ItsBodyIsSetUpByItsOwnRules)
+{
+    MoodCharacterPart* mood = Mood();
+    mood->mass = 1.7F;
+    mood->get_gameObject()->AddComponent<ZozezEngine::Rigidbody>()->set_useGravity(false);
+    mood->PrepareBody();
+    ASSERT_EQ(mood->get_gameObject()->GetComponent<ZozezEngine::Rigidbody>(), mood->get_Body()) << "the body it has";
+    const auto* body = static_cast<::Rigidbody*>(::Object::IDToPointer(mood->get_Body()->GetInstanceID()));
+    EXPECT_EQ(56, body->GetConstraints());
+    EXPECT_FLOAT_EQ(1.7F, body->GetMass());
+    EXPECT_FLOAT_EQ(0.2F, body->GetDrag());
+    EXPECT_FLOAT_EQ(0.05F, body->GetAngularDrag());
+    EXPECT_EQ(static_cast<int32_t>(ZozezEngine::CollisionDetectionMode::Continuous), body->GetCollisionDetectionMode());
+    EXPECT_EQ(1, static_cast<int32_t>(body->GetInterpolation())) << "interpolated";
+    EXPECT_FALSE(body->GetUseGravity()) << "gravity left as it was";
+}
+
+// In the air for more than 0.25 s since its group last touched the ground, a fall faster than
+// the threshold shows the falling face whatever the speed band; just after a ground contact,
+// or falling slower, the speed band rules.
+TEST_F(MoodCharacterTest, AFallLongAfterTheGroundShowsTheFallingFace)
+{
+    Contraption* built = MakeContraption("falling");
+    built->get_transform()->set_position(Vector3(0.0F, 40.0F, 0.0F));
+    built->PlacePart(0, 0, Part(10), false);
+    built->PlacePart(1, 0, Mood(), false);
+    Contraption* run = Run(built);
+    auto* mood = At<MoodCharacterPart>(run, 1, 0);
+    ASSERT_NE(nullptr, mood);
+    Frames(2, 0.02);
+    ZozezEngine::Rigidbody* body = mood->get_Body();
+    const auto faceAt = [&](float fall)
+    {
+        mood->faceTime = -100.0F;
+        body->set_velocity(Vector3(0.0F, -fall, 0.0F));
+        return mood->FaceBySpeed();
+    };
+    run->RecordGroundContact(mood);
+    EXPECT_EQ(MoodCharacterPart::kFaceFast, faceAt(6.0F)) << "just left the ground";
+    Frames(15, 0.02);
+    EXPECT_EQ(MoodCharacterPart::kFaceFalling, faceAt(6.0F)) << "0.3 s in the air";
+    EXPECT_EQ(MoodCharacterPart::kFaceFairlyFast, faceAt(4.0F)) << "slower than the fall threshold of 5";
 }
 
 TEST_F(MoodCharacterTest, PlacedAndRemovedPartsMoveTheMoodsByThePartTable)
@@ -282,6 +331,37 @@ TEST_F(MoodCharacterTest, OnlyAHeldCharacterHasSupport)
     EXPECT_TRUE(mood->HasSupport());
     ZozezEngine::Object::DestroyImmediate(holder->get_gameObject());
     EXPECT_FALSE(mood->HasSupport()) << "its holder is gone";
+}
+
+// Pressing the character switches the engines of its group: all on while one is off, all off
+// once all are on; another group's engine stays as it is. Outside a contraption it raises.
+TEST_F(MoodCharacterTest, ItsActivationSwitchesTheEnginesOfItsGroupTogether)
+{
+    MoodCharacterPart* loose = Mood();
+    EXPECT_EQ(0u, RaisedBy([&] { loose->BeginActivation(); }).rfind("System.NullReferenceException", 0));
+
+    Contraption* built = MakeContraption("driven");
+    MoodCharacterPart* mood = Mood();
+    built->PlacePart(0, 0, mood, false);
+    mood->set_GroupIndex(0);
+    ShakingPart* engines[3] = {};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        engines[i] = Family<ShakingPart>(16, 2, {"shaker"});
+        built->PlacePart(2 + 2 * i, 0, engines[i], false);
+        engines[i]->set_GroupIndex(i < 2 ? 0 : 1);
+        engines[i]->power = 1.0F;
+    }
+    engines[0]->SetEnabled(true);
+    mood->BeginActivation();
+    EXPECT_TRUE(engines[0]->IsEnabled());
+    EXPECT_TRUE(engines[1]->IsEnabled()) << "one was off: all come on";
+    EXPECT_FALSE(engines[2]->IsEnabled()) << "another group";
+    engines[2]->SetEnabled(true);
+    mood->BeginActivation();
+    EXPECT_FALSE(engines[0]->IsEnabled());
+    EXPECT_FALSE(engines[1]->IsEnabled()) << "all were on: all go off";
+    EXPECT_TRUE(engines[2]->IsEnabled());
 }
 
 // The effort animation squashes the body child on a ping-pong of a tenth; once the character

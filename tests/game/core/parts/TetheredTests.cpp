@@ -3,8 +3,9 @@
 // that do not support, and a pole is one that does; the tie sets up the balloon's body, its
 // spring, the anchor's joint and the rope; the lift weakens above the rise limit; a
 // burst or a cut lowers the counter once, and the anchor's joint goes with its last user;
-// a balloon whose anchor goes loses its rope and tether and floats free; ground, surfaces and sharp things burst a balloon; the build and run looks; each burst
-// counts towards the popped-parts achievements.
+// a balloon whose anchor goes loses its rope and tether and floats free; ground, surfaces and
+// sharp things burst a balloon, and a burst sounds and shows the pop; the build and run looks;
+// each burst counts towards the popped-parts achievements.
 
 #include "tests/game/FieldOf.h"
 #include "tests/game/core/contraption/AchievementTestSupport.h"
@@ -12,6 +13,11 @@
 #include "tests/game/screens/ShippedData.h"
 
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Physics/ConfigurableJoint.h"
+#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/SpringJoint.h"
+#include "game/core/EffectPool.h"
 #include "game/core/contraption/ContraptionNames.h"
 #include "game/core/parts/PartNames.h"
 
@@ -19,6 +25,7 @@
 #include "game/core/parts/RopeLine.h"
 #include "game/core/parts/TetheredPart.h"
 #include "managed/engine/GameObject.h"
+#include "managed/engine/ParticleSystem.h"
 #include "managed/engine/Transform.h"
 #include "tests/support/LogCapture.h"
 
@@ -31,6 +38,11 @@ namespace TetheredTests
 {
 using ZozezEngine::IsAlive;
 using ZozezEngine::Vector3;
+
+template <class Native> const Native* NativeOf(ZozezEngine::Object* object)
+{
+    return ScriptingObjectToNative<Native>(reinterpret_cast<ScriptingObjectPtr>(object));
+}
 
 class TetheredTest : public PartFamilyTest
 {
@@ -215,6 +227,8 @@ TEST_F(TetheredTest, TheTieSetsUpTheBodySpringAnchorJointAndRopeAsTheBalloonStoo
         ZozezEngine::Rigidbody* body = balloon->get_Body();
         EXPECT_FLOAT_EQ(0.1F, body->get_mass());
         EXPECT_FLOAT_EQ(2.0F, body->get_drag());
+        EXPECT_FLOAT_EQ(0.5F, NativeOf<::Rigidbody>(body)->GetAngularDrag());
+        EXPECT_EQ(1, static_cast<int32_t>(NativeOf<::Rigidbody>(body)->GetInterpolation())) << "interpolated";
         EXPECT_EQ(48, static_cast<int32_t>(body->get_constraints()));
 
         auto* tether = FieldOf<ZozezEngine::SpringJoint*>(balloon, "tether");
@@ -224,6 +238,7 @@ TEST_F(TetheredTest, TheTieSetsUpTheBodySpringAnchorJointAndRopeAsTheBalloonStoo
         EXPECT_GE(tether->get_maxDistance(), c.extra + 0.8F * c.distance - 1e-4F);
         EXPECT_LE(tether->get_maxDistance(), c.extra + 1.2F * c.distance + 1e-4F);
         EXPECT_EQ(Vector3(0.0F, -0.5F, 0.0F), tether->get_anchor());
+        EXPECT_FLOAT_EQ(100.0F, NativeOf<Zozez::SpringJoint>(tether)->GetSpring());
         EXPECT_FLOAT_EQ(10.0F, tether->get_damper());
 
         auto* shared = anchor->get_gameObject()->GetComponent<ContraptionJoint>();
@@ -238,6 +253,7 @@ TEST_F(TetheredTest, TheTieSetsUpTheBodySpringAnchorJointAndRopeAsTheBalloonStoo
         EXPECT_FLOAT_EQ(30.0F, linear.spring);
         EXPECT_FLOAT_EQ(10.0F, linear.damper);
         EXPECT_EQ(0.0F, shared->joint->get_angularZLimit().limit);
+        EXPECT_TRUE(NativeOf<Zozez::ConfigurableJoint>(shared->joint)->GetConfiguredInWorldSpace());
 
         EXPECT_TRUE(FieldOf<Vector3>(balloon, "anchorLocalPoint") == c.tiedAt);
         auto* rope = FieldOf<RopeLine*>(balloon, "rope");
@@ -388,6 +404,33 @@ TEST_F(TetheredTest, ABalloonBurstsOnGroundSurfacesAndSharpThingsOnly)
     plain->set_tag(Managed::NewString(PartNames::kBurstTag));
     third->OnCollisionEnter(Hit(plain, 0.1F));
     EXPECT_TRUE(third->popped) << "a sharp thing of any layer bursts it";
+    Frames(1, 0.02);
+    EXPECT_FALSE(IsAlive(balloon));
+}
+
+// A burst sounds the pop clip and shows the pop effect where the balloon was; breaking off
+// bursts it too.
+TEST_F(TetheredTest, ABurstSoundsAndShowsThePopWhereTheBalloonWas)
+{
+    m_PartSounds->pop = LoopPrefab("pop");
+    ZozezEngine::GameObject* poolObject = Make("effect pool");
+    poolObject->AddComponent<EffectPool>();
+    m_PartSounds->popEffect = Make("pop effect");
+    m_PartSounds->popEffect->AddComponent<ZozezEngine::ParticleSystem>();
+
+    const Vector3 at(4.0F, 20.0F, 0.0F);
+    TetheredPart* balloon = Balloon();
+    balloon->get_transform()->set_position(at);
+    balloon->BreakOff();
+    EXPECT_TRUE(balloon->popped);
+    std::vector<Vector3> pops;
+    ZozezEngine::Transform* sounds = m_Sounds->get_transform();
+    for (int32_t i = 0; i < sounds->get_childCount(); ++i)
+        if (Managed::ToUtf8(sounds->GetChild(i)->get_gameObject()->get_name()).rfind("pop", 0) == 0)
+            pops.push_back(sounds->GetChild(i)->get_position());
+    EXPECT_EQ(std::vector<Vector3>{at}, pops) << "one pop clip, at the balloon";
+    ASSERT_EQ(1, poolObject->get_transform()->get_childCount());
+    EXPECT_EQ(at, poolObject->get_transform()->GetChild(0)->get_position());
     Frames(1, 0.02);
     EXPECT_FALSE(IsAlive(balloon));
 }
