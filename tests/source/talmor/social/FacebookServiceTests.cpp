@@ -114,6 +114,8 @@ TEST_F(Graph, TheProfileIsTheSignedInUserAndALogoutForgetsTheAccount)
     EXPECT_EQ(profile->profileImageURL.value_or(""), graph->BaseAddress() + "/10203040506070809/picture?type=large");
     EXPECT_FALSE(profile->appId.has_value());
     EXPECT_EQ(facebook()->cachedAccounts(), std::vector<std::string>{"Fay Book"});
+    // The login's own "me" request names the preferred account; it may answer after the profile's.
+    EXPECT_TRUE(PumpUntil([&] { return facebook()->preferredAccount().has_value(); }));
     EXPECT_EQ(facebook()->preferredAccount().value_or(""), "Fay Book");
 
     int logouts = 0;
