@@ -9,6 +9,7 @@
 #include "tests/source/talmor/ads/AdsFixture.h"
 #include "tests/source/talmor/ads/RecordingViewListener.h"
 
+#include "source/talmor/ads/RichMediaView.h"
 #include "source/talmor/ads/VideoOverlay.h"
 #include "source/talmor/ads/VideoView.h"
 #include "source/talmor/ads/detail/VastWrappers.h"
@@ -735,6 +736,56 @@ TEST_F(VideoPlacementTest, ADownloadedVideoIsFetchedAgainWhenItsCopyIsGoneAndAFa
     ASSERT_TRUE(Pump([&] { return failing.lines.size() >= 2; }));
     EXPECT_EQ(failing.lines, std::vector<std::string>({"state 4", "track https://t.example/e2"}));
     EXPECT_FALSE(missing->isLoading());
+}
+
+// The end card decides readiness with the video: a card that does not load makes the ad
+// unavailable, an MRAID card is loaded as its markup wrapped at the top left, and the card's
+// links and tracking reach the ads service.
+TEST_F(VideoPlacementTest, TheEndCardDecidesReadinessAndReportsItsLinksAndTracking)
+{
+    lang::Ptr<bml::ContentCache> cache(new bml::ContentCache("video-view", 1 << 20));
+    const bml::ads::AdMap streamed = {{"type", "ad"},
+                                      {"adType", "interstitial"},
+                                      {"contentType", "video"},
+                                      {"content", stand->MediaUrl("card.mp4")},
+                                      {"cacheable", "false"},
+                                      {"linkEmbeddable", "true"}};
+
+    VideoViewJournal failing;
+    lang::Ptr<bml::ads::VideoView> broken(new bml::ads::VideoView(&failing, cache.get()));
+    bml::ads::AdMap missingCard = streamed;
+    missingCard["landingPage"] = "https://landing.example/missing";
+    broken->load(missingCard);
+    EXPECT_TRUE(failing.lines.empty()) << "the video is ready, the card still loading";
+    EXPECT_TRUE(broken->isLoading());
+    ASSERT_TRUE(Spin([&] { return !failing.lines.empty(); }));
+    EXPECT_EQ(failing.lines, std::vector<std::string>({"state 4"}));
+    EXPECT_FALSE(broken->isLoading());
+    EXPECT_FALSE(broken->show());
+
+    VideoViewJournal journal;
+    lang::Ptr<bml::ads::VideoView> view(new bml::ads::VideoView(&journal, cache.get()));
+    bml::ads::AdMap mraidCard = streamed;
+    mraidCard["landingPage"] = "<div>card</div>";
+    mraidCard["richMediaStandard"] = "mraid";
+    const size_t pagesBefore = engine->pages.size();
+    view->load(mraidCard);
+    ASSERT_TRUE(Spin([&] { return !journal.lines.empty(); }));
+    EXPECT_EQ(journal.lines, std::vector<std::string>({"state 3"}));
+    ASSERT_GT(engine->pages.size(), pagesBefore);
+    EXPECT_NE(engine->pages.back()->View().GetHTML().find(bml::ads::RichMediaView::wrapHtml("<div>card</div>", 0)),
+              std::string::npos)
+        << engine->pages.back()->View().GetHTML();
+
+    journal.lines.clear();
+    bml::ads::VideoPlayer::Listener& player = *view;
+    player.onEndCardClick(nullptr, "https://shop.example/card");
+    player.onEndCardTrackEvent(nullptr, "impression", "i1");
+    player.onEndCardTrackEvent(nullptr, "click", "c1");
+    player.onEndCardTrackEvent(nullptr, "view", "v1");
+    // The card's link opens without letting the program close the video.
+    EXPECT_EQ(journal.lines, std::vector<std::string>({"open https://shop.example/card embeddable", "not hidden",
+                                                       "impression i1", "link c1"}));
 }
 
 // What the VAST resolution hands back decides the download and the failure.
