@@ -9,6 +9,7 @@
 #include "tests/source/talmor/ads/AdsFixture.h"
 #include "tests/source/talmor/ads/RecordingViewListener.h"
 
+#include "source/talmor/ads/AdRequester.h"
 #include "source/talmor/ads/RichMediaView.h"
 #include "source/talmor/ads/VideoOverlay.h"
 #include "source/talmor/ads/VideoView.h"
@@ -32,6 +33,7 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <mutex>
 #include <stdexcept>
 
 namespace
@@ -122,6 +124,22 @@ TEST_F(VideoAdTest, WrapperChainsResolveToTheirMediaFile)
     // Five wrappers are fine.
     EXPECT_EQ(bml::ads::detail::resolveVast(Wrapper(stand->MediaUrl("d2.xml"), "x")).media,
               "https://media.example/deep.mp4");
+
+    // A wrapper is fetched with the agent line of the ad requests.
+    ads->load("agent");
+    ASSERT_FALSE(bml::ads::AdRequester::getUserAgentHeader().empty());
+    std::mutex agentLock;
+    std::string agent;
+    service->Server().Route("/agent/w.xml", [&](const HttpTestRequest& request, HttpTestResponse& response) {
+        const std::lock_guard<std::mutex> hold(agentLock);
+        agent = request.Header("User-Agent");
+        response.SetText(Inline("https://media.example/w.mp4", "x"));
+    });
+    EXPECT_EQ(bml::ads::detail::resolveVast(Wrapper(service->Server().Url("/agent/w.xml"), "x")).media,
+              "https://media.example/w.mp4");
+    const std::lock_guard<std::mutex> hold(agentLock);
+    EXPECT_FALSE(agent.empty());
+    EXPECT_EQ("User-Agent: " + agent, bml::ads::AdRequester::getUserAgentHeader());
 }
 
 // The first visible view of that kind under the root, depth first.
