@@ -754,6 +754,15 @@ TEST_F(VideoPlacementTest, ADownloadedVideoIsFetchedAgainWhenItsCopyIsGoneAndAFa
     ASSERT_TRUE(Pump([&] { return failing.lines.size() >= 2; }));
     EXPECT_EQ(failing.lines, std::vector<std::string>({"state 4", "track https://t.example/e2"}));
     EXPECT_FALSE(missing->isLoading());
+
+    // Unloaded, the view gives its copy back to the cache and forgets its tracking links.
+    const std::string url = stand->MediaUrl("kept.mp4");
+    EXPECT_FALSE(cache->getPath(url).empty());
+    view->unload();
+    EXPECT_EQ(cache->getPath(url), "");
+    journal.lines.clear();
+    player.onVideoTrackEvent(nullptr, "start");
+    EXPECT_TRUE(journal.lines.empty());
 }
 
 // The end card decides readiness with the video: a card that does not load makes the ad
