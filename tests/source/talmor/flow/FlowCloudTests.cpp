@@ -696,6 +696,26 @@ TEST_F(FlowTest, CreateAndLaterStepsNameTheirFailureAndKeepTheNewFlowId)
     EXPECT_EQ(fresh.getConnectionState(), bml::Flow::NotConnected);
 }
 
+// A lookup whose answer breaks off before its end has no status: a network error, and the
+// instance is free again.
+TEST_F(FlowTest, ALookupThatBreaksOffIsANetworkError)
+{
+    Record record;
+    aliceFlow = std::make_unique<bml::Flow>(identity.get());
+    record.Attach(*aliceFlow);
+    const std::string id = flows->AddFlow({aliceId});
+    service->Server().Route("/flowrouter/1.0/flow/" + id, [](const HttpTestRequest&, HttpTestResponse& response) {
+        // More is announced than sent; then the connection closes.
+        response.SetText("{}");
+        response.contentLength = false;
+        response.headers.emplace_back("Content-Length", "100");
+    });
+    aliceFlow->join(id, record.Done());
+    ASSERT_TRUE(PumpUntil([&] { return record.Count("done") == 1; }));
+    EXPECT_EQ(record.Last("done").rfind("done 6 ", 0), 0u) << record.Last("done");
+    EXPECT_EQ(aliceFlow->getConnectionState(), bml::Flow::NotConnected);
+}
+
 TEST_F(FlowTest, ACallbackMayDestroyItsOwnFlow)
 {
     ConnectBoth();
