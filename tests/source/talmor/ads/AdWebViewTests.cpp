@@ -1424,6 +1424,9 @@ TEST_F(AdWebViewTest, TheBrowserShowsEveryLoadErrorButACancelOrAnInterruptedFram
         if (c.alert)
         {
             EXPECT_EQ(presenter->GetWaiting().back()->GetTitle(), "Error");
+            // The error's own description, with one button.
+            EXPECT_EQ(presenter->GetWaiting().back()->GetMessage(), "failed");
+            EXPECT_EQ(presenter->GetWaiting().back()->GetButtonTitles(), std::vector<std::string>({"OK"}));
             presenter->GetWaiting().back()->DismissWithClickedButtonIndex(0);
             Spin();
         }

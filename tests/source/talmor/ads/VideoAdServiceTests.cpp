@@ -9,6 +9,8 @@
 #include "tests/source/talmor/ads/AdsFixture.h"
 #include "tests/source/talmor/ads/RecordingViewListener.h"
 
+#include "source/talmor/ads/AdRequester.h"
+#include "source/talmor/ads/RichMediaView.h"
 #include "source/talmor/ads/VideoOverlay.h"
 #include "source/talmor/ads/VideoView.h"
 #include "source/talmor/ads/detail/VastWrappers.h"
@@ -31,6 +33,7 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <mutex>
 #include <stdexcept>
 
 namespace
@@ -121,6 +124,22 @@ TEST_F(VideoAdTest, WrapperChainsResolveToTheirMediaFile)
     // Five wrappers are fine.
     EXPECT_EQ(bml::ads::detail::resolveVast(Wrapper(stand->MediaUrl("d2.xml"), "x")).media,
               "https://media.example/deep.mp4");
+
+    // A wrapper is fetched with the agent line of the ad requests.
+    ads->load("agent");
+    ASSERT_FALSE(bml::ads::AdRequester::getUserAgentHeader().empty());
+    std::mutex agentLock;
+    std::string agent;
+    service->Server().Route("/agent/w.xml", [&](const HttpTestRequest& request, HttpTestResponse& response) {
+        const std::lock_guard<std::mutex> hold(agentLock);
+        agent = request.Header("User-Agent");
+        response.SetText(Inline("https://media.example/w.mp4", "x"));
+    });
+    EXPECT_EQ(bml::ads::detail::resolveVast(Wrapper(service->Server().Url("/agent/w.xml"), "x")).media,
+              "https://media.example/w.mp4");
+    const std::lock_guard<std::mutex> hold(agentLock);
+    EXPECT_FALSE(agent.empty());
+    EXPECT_EQ("User-Agent: " + agent, bml::ads::AdRequester::getUserAgentHeader());
 }
 
 // The first visible view of that kind under the root, depth first.
@@ -735,6 +754,65 @@ TEST_F(VideoPlacementTest, ADownloadedVideoIsFetchedAgainWhenItsCopyIsGoneAndAFa
     ASSERT_TRUE(Pump([&] { return failing.lines.size() >= 2; }));
     EXPECT_EQ(failing.lines, std::vector<std::string>({"state 4", "track https://t.example/e2"}));
     EXPECT_FALSE(missing->isLoading());
+
+    // Unloaded, the view gives its copy back to the cache and forgets its tracking links.
+    const std::string url = stand->MediaUrl("kept.mp4");
+    EXPECT_FALSE(cache->getPath(url).empty());
+    view->unload();
+    EXPECT_EQ(cache->getPath(url), "");
+    journal.lines.clear();
+    player.onVideoTrackEvent(nullptr, "start");
+    EXPECT_TRUE(journal.lines.empty());
+}
+
+// The end card decides readiness with the video: a card that does not load makes the ad
+// unavailable, an MRAID card is loaded as its markup wrapped at the top left, and the card's
+// links and tracking reach the ads service.
+TEST_F(VideoPlacementTest, TheEndCardDecidesReadinessAndReportsItsLinksAndTracking)
+{
+    lang::Ptr<bml::ContentCache> cache(new bml::ContentCache("video-view", 1 << 20));
+    const bml::ads::AdMap streamed = {{"type", "ad"},
+                                      {"adType", "interstitial"},
+                                      {"contentType", "video"},
+                                      {"content", stand->MediaUrl("card.mp4")},
+                                      {"cacheable", "false"},
+                                      {"linkEmbeddable", "true"}};
+
+    VideoViewJournal failing;
+    lang::Ptr<bml::ads::VideoView> broken(new bml::ads::VideoView(&failing, cache.get()));
+    bml::ads::AdMap missingCard = streamed;
+    missingCard["landingPage"] = "https://landing.example/missing";
+    broken->load(missingCard);
+    EXPECT_TRUE(failing.lines.empty()) << "the video is ready, the card still loading";
+    EXPECT_TRUE(broken->isLoading());
+    ASSERT_TRUE(Spin([&] { return !failing.lines.empty(); }));
+    EXPECT_EQ(failing.lines, std::vector<std::string>({"state 4"}));
+    EXPECT_FALSE(broken->isLoading());
+    EXPECT_FALSE(broken->show());
+
+    VideoViewJournal journal;
+    lang::Ptr<bml::ads::VideoView> view(new bml::ads::VideoView(&journal, cache.get()));
+    bml::ads::AdMap mraidCard = streamed;
+    mraidCard["landingPage"] = "<div>card</div>";
+    mraidCard["richMediaStandard"] = "mraid";
+    const size_t pagesBefore = engine->pages.size();
+    view->load(mraidCard);
+    ASSERT_TRUE(Spin([&] { return !journal.lines.empty(); }));
+    EXPECT_EQ(journal.lines, std::vector<std::string>({"state 3"}));
+    ASSERT_GT(engine->pages.size(), pagesBefore);
+    EXPECT_NE(engine->pages.back()->View().GetHTML().find(bml::ads::RichMediaView::wrapHtml("<div>card</div>", 0)),
+              std::string::npos)
+        << engine->pages.back()->View().GetHTML();
+
+    journal.lines.clear();
+    bml::ads::VideoPlayer::Listener& player = *view;
+    player.onEndCardClick(nullptr, "https://shop.example/card");
+    player.onEndCardTrackEvent(nullptr, "impression", "i1");
+    player.onEndCardTrackEvent(nullptr, "click", "c1");
+    player.onEndCardTrackEvent(nullptr, "view", "v1");
+    // The card's link opens without letting the program close the video.
+    EXPECT_EQ(journal.lines, std::vector<std::string>({"open https://shop.example/card embeddable", "not hidden",
+                                                       "impression i1", "link c1"}));
 }
 
 // What the VAST resolution hands back decides the download and the failure.

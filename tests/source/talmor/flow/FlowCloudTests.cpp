@@ -666,20 +666,25 @@ TEST_F(FlowTest, CreateAndLaterStepsNameTheirFailureAndKeepTheNewFlowId)
                                        "used again. Create a new instance to connect to another flow.");
     service->SetSwitch("/flowrouter/1.0/flow/" + id + "/session", CloudEndpointSwitch());
 
-    // A router address nothing answers on: the connect failure carries its prefix, and the
-    // join hears of it before the state report.
-    bml::Flow third(identity.get());
-    Record connecting;
-    connecting.Attach(third);
-    const std::string unreachable = flows->AddFlow({aliceId});
-    flows->SetAddress(unreachable, "127.0.0.1:" + std::to_string(ClosedPort()));
-    third.join(unreachable, connecting.Done());
-    ASSERT_TRUE(PumpUntil([&] { return connecting.Has("state 3"); }));
-    ASSERT_EQ(connecting.events.size(), 3u);
-    EXPECT_EQ(connecting.events[0], "state 1");
-    EXPECT_EQ(connecting.events[1].rfind("done 6 Connection error: ", 0), 0u) << connecting.events[1];
-    EXPECT_EQ(connecting.events[2], "state 3");
-    EXPECT_EQ(third.getConnectionState(), bml::Flow::Disconnected);
+    // A router address nothing answers on, or one without a port (the whole text is the host,
+    // the port 0): the connect failure carries its prefix, and the join hears of it before
+    // the state report.
+    for (const std::string& address : {"127.0.0.1:" + std::to_string(ClosedPort()), std::string("127.0.0.1")})
+    {
+        SCOPED_TRACE(address);
+        bml::Flow third(identity.get());
+        Record connecting;
+        connecting.Attach(third);
+        const std::string unreachable = flows->AddFlow({aliceId});
+        flows->SetAddress(unreachable, address);
+        third.join(unreachable, connecting.Done());
+        ASSERT_TRUE(PumpUntil([&] { return connecting.Has("state 3"); }));
+        ASSERT_EQ(connecting.events.size(), 3u);
+        EXPECT_EQ(connecting.events[0], "state 1");
+        EXPECT_EQ(connecting.events[1].rfind("done 6 Connection error: ", 0), 0u) << connecting.events[1];
+        EXPECT_EQ(connecting.events[2], "state 3");
+        EXPECT_EQ(third.getConnectionState(), bml::Flow::Disconnected);
+    }
 
     // A new instance sends what it is given without a connection, and nothing is reported.
     bml::Flow fresh(identity.get());
@@ -689,6 +694,26 @@ TEST_F(FlowTest, CreateAndLaterStepsNameTheirFailureAndKeepTheNewFlowId)
     PumpFor(50);
     EXPECT_TRUE(quiet.events.empty());
     EXPECT_EQ(fresh.getConnectionState(), bml::Flow::NotConnected);
+}
+
+// A lookup whose answer breaks off before its end has no status: a network error, and the
+// instance is free again.
+TEST_F(FlowTest, ALookupThatBreaksOffIsANetworkError)
+{
+    Record record;
+    aliceFlow = std::make_unique<bml::Flow>(identity.get());
+    record.Attach(*aliceFlow);
+    const std::string id = flows->AddFlow({aliceId});
+    service->Server().Route("/flowrouter/1.0/flow/" + id, [](const HttpTestRequest&, HttpTestResponse& response) {
+        // More is announced than sent; then the connection closes.
+        response.SetText("{}");
+        response.contentLength = false;
+        response.headers.emplace_back("Content-Length", "100");
+    });
+    aliceFlow->join(id, record.Done());
+    ASSERT_TRUE(PumpUntil([&] { return record.Count("done") == 1; }));
+    EXPECT_EQ(record.Last("done").rfind("done 6 ", 0), 0u) << record.Last("done");
+    EXPECT_EQ(aliceFlow->getConnectionState(), bml::Flow::NotConnected);
 }
 
 TEST_F(FlowTest, ACallbackMayDestroyItsOwnFlow)

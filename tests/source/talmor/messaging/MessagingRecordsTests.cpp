@@ -117,6 +117,10 @@ TEST(MessagingJsonParser, FetchedMessagesAreReadWhole)
          "-2 MessagingJsonParser: Malformed JSON response."},
         {"{\"messages\":[{\"cursor\":\"c\",\"message\":{\"class\":1,\"id\":\"m\",\"from\":\"f\"}}]}", "-2 "},
         {"{\"messages\":[{\"message\":{\"class\":\"k\",\"id\":\"m\",\"from\":\"f\"}}]}", "-2 "},
+        // A time stamp that is no number is a type error, not a zero.
+        {"{\"messages\":[{\"cursor\":\"c\",\"message\":{\"class\":\"k\",\"id\":\"m\",\"from\":\"f\","
+         "\"timestamp\":\"1000\"}}]}",
+         "-2 "},
     };
     for (const Case& c : refused)
         EXPECT_EQ(Failure([&] { parser::parseMessages(c.text); }).rfind(c.failure, 0), 0u) << c.text;
@@ -152,6 +156,16 @@ TEST(MessagingJsonParser, ActorInformationAndBatchesAreRead)
     EXPECT_EQ(info.getPermissions().getPermissions().at("x"), PermissionReadWrite);
     EXPECT_EQ(info.getPermissions().getPermissions().at("y"), PermissionNone);
     EXPECT_EQ(info.getEntitySize(), 0);
+    EXPECT_EQ(info.getProperties().at("p"), "v");
+    const ActorInfo sized = parser::parseActorInfo("{\"ownerAccountId\":\"o\",\"entitySize\":12,\"metadata\":\"md\"}");
+    EXPECT_EQ(sized.getEntitySize(), 12);
+    EXPECT_EQ(sized.getMetadata(), "md");
+    // Members of the wrong shape fail the whole answer.
+    for (const char* text : {"{\"ownerAccountId\":\"o\",\"properties\":{\"p\":1}}",
+                             "{\"ownerAccountId\":\"o\",\"relations\":[{\"name\":\"n\"}]}",
+                             "{\"ownerAccountId\":\"o\",\"permissions\":[{\"accountId\":\"x\"}]}",
+                             "{\"ownerAccountId\":\"o\",\"entitySize\":\"3\"}"})
+        EXPECT_EQ(Failure([&] { parser::parseActorInfo(text); }).rfind("-2 ", 0), 0u) << text;
     EXPECT_EQ(Failure([] { parser::parseActorInfo("{\"ownerAccountId\":null}"); }),
               "-2 MessagingJsonParser: Malformed JSON response.");
     EXPECT_EQ(Failure([] { parser::parseActorInfo("{\"ownerAccountId\":\"o\",\"entitySize\":-1}"); }),

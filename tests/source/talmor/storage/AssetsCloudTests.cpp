@@ -101,6 +101,10 @@ TEST_F(AssetsTest, AMatchingHashStillDownloadsWhenTheLocalCopyIsMissingOrOfAnoth
     const std::string path = paths.at("map.dat");
 
     io::remove(path);
+    // The hash stays stored, but without its copy there is none to tell.
+    EXPECT_FALSE(bml::CloudRegistry::getValue("assets#map.dat").empty());
+    EXPECT_EQ(assets->getLocalHash("map.dat"), "");
+    EXPECT_EQ(assets->getLocalPath("map.dat"), "");
     LogRecords log;
     ASSERT_EQ(Load({"map.dat"}), "ok");
     EXPECT_EQ(service->AssetDownloads("map.dat"), 2u);
@@ -355,7 +359,31 @@ TEST(AssetsAnswer, DescriptionsAreReadAsTheServiceWritesThem)
     }
     EXPECT_EQ(AssetsJsonParser::toFailedAssets(R"({"assets":[],"failedAssets":["p","q"]})"),
               (std::vector<std::string>{"p", "q"}));
-    EXPECT_THROW(AssetsJsonParser::toFailedAssets(R"({"assets":[]})"), bml::Exception);
+    for (const char* text : {R"({"assets":[]})", R"({"assets":[],"failedAssets":[1]})", "not json"})
+    {
+        try
+        {
+            AssetsJsonParser::toFailedAssets(text);
+            ADD_FAILURE() << text;
+        }
+        catch (const bml::Exception& e)
+        {
+            EXPECT_STREQ(e.what(), "Could not parse failed Asset info response from server") << text;
+        }
+    }
+}
+
+TEST(AssetsService, RefusesANullIdentity)
+{
+    try
+    {
+        bml::Assets assets(nullptr);
+        ADD_FAILURE() << "made without an identity";
+    }
+    catch (const bml::Exception& e)
+    {
+        EXPECT_STREQ(e.what(), "Assets: Identity is null.");
+    }
 }
 
 } // namespace

@@ -132,6 +132,10 @@ TEST_F(ChannelRequestsTest, VideoListsReachTheGroupsPath)
     EXPECT_EQ("games/videos", ListPath("games")); // gaming channel disabled
     configuration.values["channel.gvc.enabled"] = "1";
     EXPECT_EQ("gaming/videos", ListPath("games"));
+    EXPECT_EQ("gaming/videos/v", ListPath("games", "v"));
+    configuration.values["channel.gvc.groupId"] = "";
+    EXPECT_EQ("gaming/videos", ListPath("")); // an empty gaming group id matches an empty group id
+    EXPECT_EQ("gaming/videos/v", ListPath("", "v"));
 }
 
 TEST_F(ChannelRequestsTest, FailuresEndInTheFailureCallback)
