@@ -661,6 +661,47 @@ TEST_F(Delegates, ACallbackMethodAcceptsOnlyItsSlotsOwnCallbackType)
     EXPECT_EQ(Heard::s_Calls, 2);
 }
 
+// A pending exception and a handle that names no delegate of the slot's type at once: the
+// payment dispatchers throw the pending exception before they look at the handle; the other
+// directors take the delegate first, so the handle's fault is raised and the exception stays
+// pending.
+TEST_F(Delegates, APendingExceptionMeetsAHandleOfAnotherType)
+{
+    const Managed::Method* number = Managed::FindMethod(Managed::ClassOf<Heard>(), "Number", 1, 0);
+    const intptr_t other = Bml::detail::NewCallbackHandle(ServiceMailbox_SendErrorCallback::New(nullptr, number));
+    struct Case
+    {
+        const char* slot;
+        const char* raised; // prefix of what is raised
+        bool stillPending;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {"payment Succeeded", "System.ApplicationException: left over", false,
+         [&] { ServicePayment::SwigDirectorSucceeded(other, S("ok")); }},
+        {"payment PurchaseFailed", "System.ApplicationException: left over", false,
+         [&] { ServicePayment::SwigDirectorPurchaseFailed(other, 1, 0); }},
+        {"payment Failed, zero handle", "System.ApplicationException: left over", false,
+         [&] { ServicePayment::SwigDirectorFailed(0, 3, S("x")); }},
+        {"messaging MessageSent", "System.InvalidCastException", true,
+         [&] { ServiceMessaging::SwigDirectorMessageSent(other, 0); }},
+        {"flow CallDataCallback", "System.InvalidCastException", true,
+         [&] { Flow::SwigDirectorCallDataCallback(other, 0); }},
+        {"storage ValueSet", "System.InvalidCastException", true,
+         [&] { ServiceStorage::SwigDirectorValueSet(other, S("k")); }},
+    };
+    for (const Case& c : cases)
+    {
+        Heard::s_Calls = 0;
+        Swig::SetPendingException(Swig::ExceptionCode::Application, "left over");
+        const std::string raised = Describe(Raised(c.call));
+        EXPECT_EQ(raised.rfind(c.raised, 0), 0u) << c.slot << ": " << raised;
+        EXPECT_EQ(Heard::s_Calls, 0) << c.slot;
+        EXPECT_EQ(SWIGPendingException::get_Pending(), c.stillPending) << c.slot;
+        SWIGPendingException::Retrieve();
+    }
+}
+
 // A value the SDK hands by reference reaches the delegate as a non-owning proxy over its
 // address, with no test for zero.
 TEST_F(Delegates, ACallbackMethodWrapsAValueByReferenceWithoutTestingItsAddress)
