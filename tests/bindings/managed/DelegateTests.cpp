@@ -3,7 +3,8 @@
 // argument), the native form converts texts and booleans (and refuses proxy parameters with
 // "Cannot marshal type"), BeginInvoke/EndInvoke run the call on the worker pool and hand back
 // what it threw (a missing result raises), and
-// the directors' guards throw a pending exception only where the slot carries a text or a proxy.
+// the directors' guards throw a pending exception only where the slot carries a text or a proxy,
+// and the payment service's dispatchers throw it before they look at the callback handle.
 // Callback types and enumerations are nested in the class they serve.
 
 #include "tests/bindings/managed/BindingFixture.h"
