@@ -17,7 +17,8 @@ public:
     // The kernel's name and release (uname), for example "Linux" and "6.1.0-18-amd64".
     std::string getOSName();
     std::string getOSVersion();
-    // The machine's hardware name (uname), for example "x86_64"; empty when unknown.
+    // The machine's hardware name (uname), for example "x86_64"; empty when unknown. The
+    // model source, when one is set, answers instead.
     std::string getModel();
     // The system vendor the firmware reports; empty when unknown.
     std::string getManufacturer();
@@ -30,4 +31,9 @@ public:
 private:
     lang::Ptr<DeviceInfoImpl> m_Impl;
 };
+
+// Where getModel's answer comes from; tests stand a model of their own in. Null keeps the
+// machine's.
+using ModelSource = std::string (*)();
+void setModelSource(ModelSource source);
 } // namespace pf

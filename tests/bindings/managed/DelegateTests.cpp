@@ -3,7 +3,8 @@
 // argument), the native form converts texts and booleans (and refuses proxy parameters with
 // "Cannot marshal type"), BeginInvoke/EndInvoke run the call on the worker pool and hand back
 // what it threw (a missing result raises), and
-// the directors' guards throw a pending exception only where the slot carries a text or a proxy.
+// the directors' guards throw a pending exception only where the slot carries a text or a proxy,
+// and the payment service's dispatchers throw it before they look at the callback handle.
 // Callback types and enumerations are nested in the class they serve.
 
 #include "tests/bindings/managed/BindingFixture.h"
@@ -659,6 +660,47 @@ TEST_F(Delegates, ACallbackMethodAcceptsOnlyItsSlotsOwnCallbackType)
     EXPECT_EQ(Describe(Raised([&] { Flow::SwigDirectorCallDataCallback(0, 0); })),
               "System.ArgumentException: A callback handle of 0 names no delegate.");
     EXPECT_EQ(Heard::s_Calls, 2);
+}
+
+// A pending exception and a handle that names no delegate of the slot's type at once: the
+// payment dispatchers throw the pending exception before they look at the handle; the other
+// directors take the delegate first, so the handle's fault is raised and the exception stays
+// pending.
+TEST_F(Delegates, APendingExceptionMeetsAHandleOfAnotherType)
+{
+    const Managed::Method* number = Managed::FindMethod(Managed::ClassOf<Heard>(), "Number", 1, 0);
+    const intptr_t other = Bml::detail::NewCallbackHandle(ServiceMailbox_SendErrorCallback::New(nullptr, number));
+    struct Case
+    {
+        const char* slot;
+        const char* raised; // prefix of what is raised
+        bool stillPending;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {"payment Succeeded", "System.ApplicationException: left over", false,
+         [&] { ServicePayment::SwigDirectorSucceeded(other, S("ok")); }},
+        {"payment PurchaseFailed", "System.ApplicationException: left over", false,
+         [&] { ServicePayment::SwigDirectorPurchaseFailed(other, 1, 0); }},
+        {"payment Failed, zero handle", "System.ApplicationException: left over", false,
+         [&] { ServicePayment::SwigDirectorFailed(0, 3, S("x")); }},
+        {"messaging MessageSent", "System.InvalidCastException", true,
+         [&] { ServiceMessaging::SwigDirectorMessageSent(other, 0); }},
+        {"flow CallDataCallback", "System.InvalidCastException", true,
+         [&] { Flow::SwigDirectorCallDataCallback(other, 0); }},
+        {"storage ValueSet", "System.InvalidCastException", true,
+         [&] { ServiceStorage::SwigDirectorValueSet(other, S("k")); }},
+    };
+    for (const Case& c : cases)
+    {
+        Heard::s_Calls = 0;
+        Swig::SetPendingException(Swig::ExceptionCode::Application, "left over");
+        const std::string raised = Describe(Raised(c.call));
+        EXPECT_EQ(raised.rfind(c.raised, 0), 0u) << c.slot << ": " << raised;
+        EXPECT_EQ(Heard::s_Calls, 0) << c.slot;
+        EXPECT_EQ(SWIGPendingException::get_Pending(), c.stillPending) << c.slot;
+        SWIGPendingException::Retrieve();
+    }
 }
 
 // A value the SDK hands by reference reaches the delegate as a non-owning proxy over its

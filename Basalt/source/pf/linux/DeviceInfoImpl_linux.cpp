@@ -4,12 +4,23 @@
 #include "platform/uikit/Screen.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <sys/utsname.h>
 
 namespace pf
 {
+namespace
+{
+std::atomic<ModelSource> s_ModelSource{nullptr};
+} // namespace
+
+void setModelSource(ModelSource source)
+{
+    s_ModelSource = source;
+}
+
 class DeviceInfo::DeviceInfoImpl : public lang::Object
 {
 public:
@@ -19,7 +30,11 @@ public:
         uname(&name);
         return name;
     }
-    std::string getModel() const { return system().machine; }
+    std::string getModel() const
+    {
+        const ModelSource source = s_ModelSource;
+        return source != nullptr ? source() : std::string(system().machine);
+    }
 };
 
 DeviceInfo::DeviceInfo() : m_Impl(new DeviceInfoImpl)

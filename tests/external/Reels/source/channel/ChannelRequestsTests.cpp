@@ -7,6 +7,7 @@
 
 #include "Basalt/source/lang/Event.h"
 #include "Basalt/source/lang/Thread.h"
+#include "Basalt/source/pf/DeviceInfo.h"
 #include "source/talmor/ads/AdsPlatform.h"
 #include "source/talmor/core/Configuration.h"
 #include "source/talmor/core/Exception.h"
@@ -268,6 +269,31 @@ TEST_F(ChannelRequestsTest, FrontUrlKeepsTheTokenOutOfTheAddress)
     EXPECT_FALSE(token.empty());
     EXPECT_EQ(std::string::npos, url.find(token));
     EXPECT_EQ(std::string::npos, url.find("accessToken"));
+}
+
+// A machine identifier with a comma is encoded once wherever it goes: the front-end address
+// carries it percent-encoded, a service request hands it plain to the request's own encoding.
+TEST_F(ChannelRequestsTest, AModelWithACommaIsEncodedOnce)
+{
+    struct ModelGuard
+    {
+        ModelGuard() { pf::setModelSource([] { return std::string("iPad3,4"); }); }
+        ~ModelGuard() { pf::setModelSource(nullptr); }
+    } model;
+    configuration.values = {{"channel.front_url", "https://front/page"}};
+    std::string url;
+    requests->getChannelFrontUrl("", [&](const std::string& u) { url = u; }, nullptr);
+    ASSERT_TRUE(Pump([&] { return !url.empty(); }));
+    EXPECT_NE(std::string::npos, url.find("&dm=iPad3%2C4&sw=2048&sh=1536&locale=")) << url;
+
+    channelService->SetAnswer("/channel/1.2/content/videos", 200, R"({"content":[]})");
+    std::string body;
+    requests->getVideos("reelstv", [&](const std::string& text) { body = text; }, nullptr);
+    ASSERT_TRUE(Pump([&] { return !body.empty(); }));
+    const auto call = channelService->Calls().back();
+    ASSERT_GE(call.parameters.size(), 3u);
+    EXPECT_EQ(std::make_pair(std::string("dm"), std::string("iPad3,4")), call.parameters[2]);
+    EXPECT_NE(std::string::npos, call.query.find("&dm=iPad3%2C4&sw=")) << call.query;
 }
 
 // No address without a valid access token: an identity the service refuses ends the request
