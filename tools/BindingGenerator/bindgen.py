@@ -68,9 +68,6 @@ class Klass:
         self.director = "director" in attrs
         # derivedquery: the director proxy has SwigDerivedClassHasMethod.
         self.derived_query = "derivedquery" in attrs
-        # pendingfirst: each dispatcher throws a pending error of its thread before it looks at
-        # the callback handle (the others cast the handle's target first, then their guard tests).
-        self.pending_first = "pendingfirst" in attrs
         # The proxy this one derives from: the native object converts to the base's type.
         self.base = attrs.get("base")
         # A binding service object: the managed wrapper raises its use count.
@@ -357,8 +354,6 @@ def check(desc):
             raise DescriptionError(f"{k.line}: {k.name} has hooks but is no director")
         if k.derived_query and not k.director:
             raise DescriptionError(f"{k.line}: {k.name} asks for derivedquery but is no director")
-        if k.pending_first and not k.director:
-            raise DescriptionError(f"{k.line}: {k.name} asks for pendingfirst but is no director")
         if k.base is not None and not isinstance(desc.klass(k.base), Klass):
             raise DescriptionError(f"{k.line}: {k.name} derives from unknown class {k.base}")
         for i, h in enumerate(k.hooks()):
@@ -1669,9 +1664,8 @@ class ManagedWriter:
                         conv.append(f"{p.arg}::Wrap(reinterpret_cast<void*>(a{i}), false)")
                     else:
                         conv.append(f"a{i}")
-                first = "    Bml::SWIGPendingException::ThrowIfPending();\n" if k.pending_first else ""
                 defs.append(f"{mresult} {k.name}::SwigDirector{h.managed}({', '.join(f'{t} a{i}' for i, t in enumerate(mtypes))})\n{{\n"
-                            f"{first}    auto* callback = static_cast<{ctype}*>(\n"
+                            f"    auto* callback = static_cast<{ctype}*>(\n"
                             f"        Managed::CastClass(Bml::detail::CallbackTarget(a0), Managed::ClassOf<{ctype}>()));\n"
                             f"    {'return ' if text or flag else ''}Invoke{h.managed}(callback{', ' if conv else ''}{', '.join(conv)}){' ? 1u : 0u' if flag else ''};\n}}\n")
                 check = ""

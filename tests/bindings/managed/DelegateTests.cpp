@@ -662,10 +662,9 @@ TEST_F(Delegates, ACallbackMethodAcceptsOnlyItsSlotsOwnCallbackType)
     EXPECT_EQ(Heard::s_Calls, 2);
 }
 
-// A pending exception and a handle that names no delegate of the slot's type at once: the
-// payment dispatchers throw the pending exception before they look at the handle; the other
-// directors take the delegate first, so the handle's fault is raised and the exception stays
-// pending.
+// A pending exception and a handle that names no delegate of the slot's type at once: every
+// director, the payment service's too, takes the delegate first, so the handle's fault is
+// raised and the exception stays pending for the guard of a later call.
 TEST_F(Delegates, APendingExceptionMeetsAHandleOfAnotherType)
 {
     const Managed::Method* number = Managed::FindMethod(Managed::ClassOf<Heard>(), "Number", 1, 0);
@@ -678,11 +677,11 @@ TEST_F(Delegates, APendingExceptionMeetsAHandleOfAnotherType)
         std::function<void()> call;
     };
     const Case cases[] = {
-        {"payment Succeeded", "System.ApplicationException: left over", false,
+        {"payment Succeeded", "System.InvalidCastException", true,
          [&] { ServicePayment::SwigDirectorSucceeded(other, S("ok")); }},
-        {"payment PurchaseFailed", "System.ApplicationException: left over", false,
+        {"payment PurchaseFailed", "System.InvalidCastException", true,
          [&] { ServicePayment::SwigDirectorPurchaseFailed(other, 1, 0); }},
-        {"payment Failed, zero handle", "System.ApplicationException: left over", false,
+        {"payment Failed, zero handle", "System.ArgumentException", true,
          [&] { ServicePayment::SwigDirectorFailed(0, 3, S("x")); }},
         {"messaging MessageSent", "System.InvalidCastException", true,
          [&] { ServiceMessaging::SwigDirectorMessageSent(other, 0); }},

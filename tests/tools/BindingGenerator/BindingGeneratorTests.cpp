@@ -57,8 +57,6 @@ TEST(BindingGeneratorTest, MalformedRowsStopWithTheirLine)
          "Test.bindings:1: A has hooks but is no director"},
         {"derived-class query outside a director", "class A native=a::A derivedquery\n",
          "Test.bindings:1: A asks for derivedquery but is no director"},
-        {"pending test first outside a director", "class A native=a::A pendingfirst\n",
-         "Test.bindings:1: A asks for pendingfirst but is no director"},
         {"handle to no hook", "class A native=a::A director\n  method void f(handle<h> c)\n",
          "Test.bindings:2: A has no hook h"},
         {"default before a required one", "class A native=a::A\n  static void f(int a = 1, int b)\n",
