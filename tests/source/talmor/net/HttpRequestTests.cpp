@@ -1,5 +1,6 @@
 // The SDK's synchronous HTTPS request: header rules, certificate and host checks against
-// the test authority, whole-request time-out, callbacks that abort, and the status texts.
+// the test authority, the verbs and their bodies, cookie lines, whole-request time-out,
+// callbacks that abort, and the status texts.
 
 #include "platform/foundation/SyncRequest.h"
 #include "source/talmor/net/HttpRequest.h"
@@ -8,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -128,6 +131,42 @@ TEST_F(TrustTestAuthority, SendsMethodHeadersAndBodyAndReadsTheAnswer)
     const std::vector<std::string> elsewhere = net::HttpRequest().get(server.Url("/shopping")).cookies;
     ASSERT_EQ(elsewhere.size(), 1u) << "a path that only starts with the cookie's is not below it";
     EXPECT_EQ(elsewhere[0], response.cookies[0]);
+}
+
+// Each verb goes out under its own method; only POST and PUT carry the body they were given.
+TEST_F(TrustTestAuthority, EachVerbSendsItsOwnMethodAndOnlyPostAndPutABody)
+{
+    const HttpTestServer::Tls tls = SignedTls();
+    HttpTestServer server(&tls);
+    server.Route("/verb", [](const HttpTestRequest& q, HttpTestResponse& r) {
+        r.SetText(q.method + " [" + std::string(q.body.begin(), q.body.end()) + "] " +
+                  (q.HasHeader("content-length") && q.Header("content-length") != "0" ? "sized" : "unsized"));
+    });
+    const std::string url = server.Url("/verb");
+    const std::pair<std::function<net::HttpResponse()>, const char*> cases[] = {
+        {[&] { return net::HttpRequest().get(url); }, "GET [] unsized"},
+        {[&] { return net::HttpRequest().post(url, "payload"); }, "POST [payload] sized"},
+        {[&] { return net::HttpRequest().put(url, "payload"); }, "PUT [payload] sized"},
+        {[&] { return net::HttpRequest().del(url); }, "DELETE [] unsized"},
+    };
+    for (const auto& [call, expected] : cases)
+        EXPECT_EQ(call().body, expected);
+}
+
+// A cookie with an expiry date lists it as whole seconds since 1970 in its fifth field.
+TEST_F(TrustTestAuthority, ACookieWithAnExpiryListsItInSeconds)
+{
+    const HttpTestServer::Tls tls = SignedTls();
+    HttpTestServer server(&tls);
+    server.Route("/expiring", [](const HttpTestRequest&, HttpTestResponse& r) {
+        r.headers.emplace_back("Set-Cookie", "keep=1; Path=/expiring; Secure; Expires=Wed, 01 Jan 2070 00:00:00 GMT");
+        r.SetText("set");
+    });
+    // The store is the process's: only this path's cookie is this test's.
+    const std::vector<std::string> cookies = net::HttpRequest().get(server.Url("/expiring")).cookies;
+    EXPECT_NE(std::find(cookies.begin(), cookies.end(), "127.0.0.1\tTRUE\t/expiring\tTRUE\t3155760000\tkeep\t1"),
+              cookies.end())
+        << testing::PrintToString(cookies);
 }
 
 TEST_F(TrustTestAuthority, UntrustedCertificateWrongHostAndPlainHttpFail)

@@ -1,4 +1,5 @@
-// The channel from the facade down against the stand-in: configuration, the scripted front
+// The channel from the facade down against the stand-in: configuration (with the social
+// services an opening offers), the scripted front
 // end, a video played to its end with cue points and tracking calls, the watch state across
 // a restart, a load finished in the background and a cancelled one, the state saved in the
 // background and a stale content list fetched on return, a listener that fails to read or
@@ -356,6 +357,41 @@ TEST_F(ChannelStandInTest, DisabledRedirectedAndUnreachable)
     ASSERT_TRUE(Until([this] { return results.size() == 3; }));
     EXPECT_EQ("https://site.example/games", opener->opened.back());
     EXPECT_EQ(3u, opener->opened.size());
+}
+
+// Every opening hands the social services its configuration shows to the process's social
+// instance: Facebook, Twitter, Weibo and Others, in that order, each only when its flag is on.
+TEST_F(ChannelStandInTest, AnOpeningOffersTheSocialServicesItsConfigurationShows)
+{
+    struct RecordingSocial : bml::Social
+    {
+        void configure(const std::vector<Service>& services) override { lists.push_back(services); }
+        std::vector<std::vector<Service>> lists;
+    };
+    using S = bml::Social;
+    const std::pair<std::vector<std::pair<std::string, std::string>>, std::vector<S::Service>> cases[] = {
+        {{}, {S::Facebook, S::Twitter, S::Weibo, S::Others}},
+        {{{"social.showFacebook", "0"}, {"social.showWeibo", "0"}}, {S::Twitter, S::Others}},
+        {{{"social.showTwitter", "0"}, {"social.showOther", "0"}}, {S::Facebook, S::Weibo}},
+    };
+    for (const auto& [flags, offered] : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(offered));
+        RecordingSocial social;
+        bml::setSocialInstance(&social);
+        std::map<std::string, std::string> config(flags.begin(), flags.end());
+        config["channel.enabled"] = "0";
+        channelService->SetConfig(config);
+        results.clear();
+        Make();
+        channelObject->openChannelView({}, [this](const bml::Channel::LoadResult& r) { results.push_back(r.code); });
+        const bool answered = Until([this] { return !results.empty(); });
+        channelObject.reset();
+        bml::setSocialInstance(nullptr);
+        ASSERT_TRUE(answered);
+        ASSERT_FALSE(social.lists.empty());
+        EXPECT_EQ(offered, social.lists.back());
+    }
 }
 
 // A width or a height of 0 gives the view the whole screen in pixels for both (320 x 480
