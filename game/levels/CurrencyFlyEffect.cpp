@@ -116,8 +116,15 @@ void CurrencyFlyEffect::EmitFrom(ZozezEngine::Transform* source, Vector3 velocit
         StartCoroutine(EmitFromDelayed(source, velocity, delay));
         return;
     }
-    if (IsAlive(source))
-        Emit(source->get_position(), velocity, 0.0F);
+    EmitAt(source, velocity);
+}
+
+void CurrencyFlyEffect::EmitAt(ZozezEngine::Transform* source, Vector3 velocity)
+{
+    // The source is the caller's: a missing or destroyed one is the null reference.
+    if (!IsAlive(source))
+        Managed::RaiseNullReference();
+    Emit(source->get_position(), velocity, 0.0F);
 }
 
 Managed::Enumerator CurrencyFlyEffect::EmitDelayed(Vector3 position, Vector3 velocity, float delay)
@@ -129,9 +136,7 @@ Managed::Enumerator CurrencyFlyEffect::EmitDelayed(Vector3 position, Vector3 vel
 Managed::Enumerator CurrencyFlyEffect::EmitFromDelayed(ZozezEngine::Transform* source, Vector3 velocity, float delay)
 {
     co_yield ZozezEngine::WaitForSeconds::New(delay);
-    // A source gone in the meantime emits nothing.
-    if (IsAlive(source))
-        Emit(source->get_position(), velocity, 0.0F);
+    EmitAt(source, velocity);
 }
 
 Managed::Enumerator CurrencyFlyEffect::SpawnSoundLater(float delay)

@@ -76,7 +76,8 @@ public:
     // null reference is raised (as in the awake).
     void Emit(ZozezEngine::Vector3 position, ZozezEngine::Vector3 velocity, float delay);
     ZZ_METHOD(Emit);
-    // The same from where the transform is when the item leaves.
+    // The same from where the transform is when the item leaves; a source missing then raises
+    // the null reference.
     void EmitFrom(ZozezEngine::Transform* source, ZozezEngine::Vector3 velocity, float delay);
     ZZ_METHOD(EmitFrom);
     void PlayArriveSound();
@@ -95,6 +96,7 @@ public:
 
 private:
     void PlayPooled(SoundList*& pool, ClipArray* clips);
+    void EmitAt(ZozezEngine::Transform* source, ZozezEngine::Vector3 velocity);
     void CallCounter(const char* method, int32_t* amount);
     Managed::Enumerator EmitDelayed(ZozezEngine::Vector3 position, ZozezEngine::Vector3 velocity, float delay);
     ZZ_METHOD(EmitDelayed);

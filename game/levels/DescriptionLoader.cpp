@@ -90,6 +90,8 @@ DescriptionLine MemberLine(DescriptionReader& reader)
 int32_t IntOf(DescriptionReader& reader, const DescriptionLine& line)
 {
     const std::optional<int32_t> value = line.AsInt();
+    if (!value && line.IntOverflows())
+        Fail(reader, Managed::StandardException::Overflow, "'" + *line.Value + "' is beyond the 32-bit range");
     if (!value)
         FailFormat(reader, "'" + line.Value.value_or("") + "' is not an integer");
     return *value;

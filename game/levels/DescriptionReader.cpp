@@ -104,6 +104,18 @@ std::optional<int32_t> DescriptionLine::AsInt() const
     return value;
 }
 
+bool DescriptionLine::IntOverflows() const
+{
+    if (!Value)
+        return false;
+    const std::string_view text = TrimNumber(*Value);
+    int64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || end != text.data() + text.size())
+        return false;
+    return ec == std::errc::result_out_of_range || (ec == std::errc() && (value < INT32_MIN || value > INT32_MAX));
+}
+
 std::optional<float> DescriptionLine::AsFloat() const
 {
     if (!Value)

@@ -32,6 +32,8 @@ struct DescriptionLine
     std::optional<float> AsFloat() const;
     // The value is a number beyond the float range (the runtime's overflow error).
     bool FloatOverflows() const;
+    // The value is a whole number beyond the 32-bit range (the runtime's overflow error).
+    bool IntOverflows() const;
     // The value without its first and last character (its quotes).
     std::optional<std::string> AsString() const;
     bool AsBool() const { return Value && *Value == DescriptionKeywords::kTrue; }

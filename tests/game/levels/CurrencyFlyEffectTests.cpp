@@ -10,6 +10,7 @@
 
 #include "tests/game/levels/LevelUtilityTestSupport.h"
 #include "tests/managed/engine/RaisedBy.h"
+#include "tests/support/LogCapture.h"
 
 #include "game/core/GameData.h"
 #include "game/core/contraption/ContraptionPart.h"
@@ -216,5 +217,23 @@ TEST_F(CurrencyFlyEffectTest, WithoutItsIconTheEffectRaisesAndWithoutAnItemItEmi
     EXPECT_EQ("", RaisedBy([&] { effect->Emit(Vector3(), Vector3(), 0.0F); }));
     ASSERT_NE(nullptr, effect->items) << "made by the emission that raised";
     EXPECT_EQ(0, effect->items->Count());
+}
+
+// An emission from a transform reads the source when the item leaves: one missing at once, or
+// destroyed during the wait, is the null reference and emits nothing.
+TEST_F(CurrencyFlyEffectTest, AnEmissionFromAMissingSourceRaisesWhenTheItemLeaves)
+{
+    const std::string missing = "System.NullReferenceException";
+    EXPECT_EQ(0u, RaisedBy([&] { m_Effect->EmitFrom(nullptr, Vector3(), 0.0F); }).rfind(missing, 0));
+    ZozezEngine::Transform* source = Make("doomed source")->get_transform();
+    ZozezEngine::Object::DestroyImmediate(source->get_gameObject());
+    EXPECT_EQ(0u, RaisedBy([&] { m_Effect->EmitFrom(source, Vector3(), 0.0F); }).rfind(missing, 0));
+
+    ZozezEngine::Transform* later = Make("source gone later")->get_transform();
+    EXPECT_EQ("", RaisedBy([&] { m_Effect->EmitFrom(later, Vector3(), 0.5F); })) << "read when the item leaves";
+    ZozezEngine::Object::DestroyImmediate(later->get_gameObject());
+    LogCapture log;
+    EXPECT_TRUE(EmissionTimes(1, 1.0).empty());
+    EXPECT_TRUE(log.Contains("NullReferenceException")) << log.Text();
 }
 } // namespace

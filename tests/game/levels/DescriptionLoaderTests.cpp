@@ -110,6 +110,9 @@ TEST_F(DescriptionLoaderTest, MemberLinesSetEveryValueKind)
         << "a value of the wrong type";
     EXPECT_EQ(RaisedBy([this] { ApplyProbe("\t\tfloat speed = 1e39\n"); }).rfind("System.OverflowException", 0), 0u)
         << "a number beyond the float range";
+    EXPECT_EQ(RaisedBy([this] { ApplyProbe("\t\tint count = 2147483648\n"); }).rfind("System.OverflowException", 0),
+              0u)
+        << "a whole number beyond 32 bits";
     // A text value is its token less the quotes: a token shorter than them, or none, fails.
     EXPECT_EQ(RaisedBy([this] { ApplyProbe("\t\tstring label = x\n"); }).rfind("System.ArgumentOutOfRangeException", 0),
               0u);

@@ -93,6 +93,10 @@ TEST(DescriptionReader, ParsesValues)
     EXPECT_EQ(line("1.5").AsInt(), std::nullopt);
     EXPECT_EQ(line("2147483648").AsInt(), std::nullopt);
     EXPECT_EQ(line("").AsInt(), std::nullopt);
+    for (const char* beyond : {"2147483648", "-2147483649", "99999999999999999999"})
+        EXPECT_TRUE(line(beyond).IntOverflows()) << beyond;
+    for (const char* within : {"2147483647", "-2147483648", "1.5", "x1", ""})
+        EXPECT_FALSE(line(within).IntOverflows()) << within;
 
     EXPECT_EQ(line("1.25").AsFloat(), 1.25f);
     EXPECT_EQ(line("-2e3").AsFloat(), -2000.0f);

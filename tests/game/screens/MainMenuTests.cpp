@@ -53,6 +53,7 @@
 #include "platform/uikit/URLOpener.h"
 #include "tests/game/FieldOf.h"
 #include "tests/game/screens/TestAnimationClip.h"
+#include "tests/game/services/ScriptedGameCenter.h"
 #include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/LogCapture.h"
 
@@ -817,6 +818,34 @@ TEST_F(MainMenuTest, TheAchievementsButtonFollowsTheSignInAndHighlightsOnlyAChan
     EXPECT_FALSE(renderer->get_enabled());
     EXPECT_TRUE(button->get_activeSelf()) << "not forced: the object stays as it was";
     EXPECT_TRUE(highlight->get_isPlaying());
+}
+
+// The achievements handler asks a player who is not signed in to sign in, and shows the
+// signed-in player the platform's achievements view; without the facade it does nothing.
+TEST_F(MainMenuTest, TheAchievementsHandlerSignsInFirstAndThenShowsTheAchievements)
+{
+    struct GameCenterReset
+    {
+        ~GameCenterReset() { ScriptedGameCenter::Reset(); }
+    } reset;
+    MainMenu* menu = Open();
+    menu->OnAchievements();
+    auto* achievements = Make("achievements")->AddComponent<AchievementManager>();
+    auto* table = Make("data table")->AddComponent<DataTable>();
+    ScriptedGameCenter::Reset();
+    std::shared_ptr<GameKit::ScriptedGameKit> gameCenter = ScriptedGameCenter::InstallWithEmptyTable(table);
+    gameCenter->photos[gameCenter->playerID] = GameKit::Photo{{}, 76.0F, 76.0F};
+    ASSERT_FALSE(achievements->QueryPlatform());
+
+    menu->OnAchievements();
+    for (int i = 0; i < 20 && GetQueuedGameCenterCallbackCount() > 0; ++i)
+        RunNextGameCenterCallback();
+    EXPECT_TRUE(achievements->QueryPlatform()) << "the press asked for the sign-in";
+    EXPECT_FALSE(achievements->IsPlatformViewOpen()) << "and showed nothing yet";
+
+    menu->OnAchievements();
+    EXPECT_TRUE(achievements->IsPlatformViewOpen()) << "signed in: the achievements view";
+    achievements->ClosePlatformView();
 }
 
 // The link buttons open their codes through the link table; the store button opens the store

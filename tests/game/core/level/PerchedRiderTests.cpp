@@ -45,7 +45,7 @@ protected:
     void InGroup(const char* label)
     {
         auto* group = Managed::New<LevelSet>();
-        group->name = Managed::NewString("rider group");
+        group->name = Managed::NewString((std::string(label) + " group").c_str());
         group->title = Managed::NewString(label);
         group->levels = LevelSet::LevelList::New();
         m_Data->groups->Add(group);
@@ -231,6 +231,18 @@ TEST_F(PerchedRiderTest, OutsideItsGroupTheRiderGoesAtStartAndInItARiderIsChosen
     ASSERT_TRUE(ZozezEngine::IsAlive(rider->rider));
     EXPECT_EQ(empty->get_transform(), rider->rider->get_transform()->get_parent());
     EXPECT_NEAR(0.25F, rider->rider->get_transform()->get_localPosition().y, 1e-5F) << "at the prefab's own place";
+
+    // In the timed rider's group the chosen rider stays where it was made: at its perch.
+    InGroup(CoreLevelNames::kTimedRiderGroupLabel);
+    GameObject* timedPerch = Make("empty timed perch");
+    timedPerch->get_transform()->set_position(Vector3(-3.0F, 1.0F, 0.0F));
+    auto* timed = timedPerch->AddComponent<PerchedRiderTimed>();
+    timed->riderPrefabs = PerchedRider::PrefabArray::New(1);
+    (*timed->riderPrefabs)[0] = prefab;
+    Frames(1, 0.02);
+    ASSERT_TRUE(ZozezEngine::IsAlive(timed->rider));
+    EXPECT_EQ(timedPerch->get_transform(), timed->rider->get_transform()->get_parent());
+    EXPECT_NEAR(0.0F, timed->rider->get_transform()->get_localPosition().y, 1e-5F) << "at the perch";
 }
 // The pole's rider: a seat with the timed rider (the one that keeps a rider placed by hand in
 // every group of levels), its first child the rider with a default animation of the part
