@@ -170,6 +170,13 @@ TEST_F(VisualsTest, FittingToATextureLoadedAtHalfSizeHalvesTheQuad)
         (*uvs)[i] = Vector2(0.1F * static_cast<float>(i), 0.5F);
     quad->SetUVs(uvs);
     EXPECT_EQ(Vector2(0.3F, 0.5F), (*mesh->get_uv())[3]);
+
+    // The authoring hook does nothing while the game plays.
+    quad->pixelWidth = 0;
+    quad->meshWidth = 0;
+    quad->OnValidate();
+    EXPECT_EQ(0, quad->pixelWidth);
+    EXPECT_EQ(0, quad->meshWidth);
 }
 
 // Fitting needs the main texture of the renderer's material, and coordinates need a mesh:

@@ -1028,6 +1028,21 @@ TEST_F(ForceZoneTest, TheFilterTakesCarriersOrLackersOfAListedType)
     }
 }
 
+// An entry whose object was destroyed stays on the list and is passed over; the entries
+// after it are still pushed.
+TEST_F(ForceZoneTest, ADestroyedEntryIsSkippedAndKeptWhileTheOthersArePushed)
+{
+    ForceZone* zone = MakeZone(Vector3(0.0F, -300.0F, 0.0F), 0.0F);
+    GameObject* gone = Body(Vector3(0.0F, 300.0F, 0.0F), 1.0F);
+    GameObject* kept = Body(Vector3(10.0F, 300.0F, 0.0F), 1.0F);
+    zone->OnTriggerEnter(gone->GetComponent<ZozezEngine::Collider>());
+    zone->OnTriggerEnter(kept->GetComponent<ZozezEngine::Collider>());
+    ZozezEngine::Object::DestroyImmediate(gone);
+    RunGameFrame(0.02);
+    EXPECT_EQ(2, zone->bodiesInside->Count()) << "the destroyed entry stays";
+    EXPECT_GT(BodyOf(kept)->get_velocity().x, 0.0F) << "the entry after it is still pushed";
+}
+
 // One record per entering collider: a body with two colliders is recorded twice, and one
 // of them leaving keeps it pushed until the other has left too.
 TEST_F(ForceZoneTest, ABodyWithTwoCollidersStaysUntilBothHaveLeft)

@@ -564,8 +564,9 @@ TEST_F(PushPartTest, ARotorAveragesItsPushWithItsStartDirectionAndHoldsStillWhil
     RunGameFrame(0.02);
     EXPECT_FLOAT_EQ(1.0F, angularDrag(rotor));
 }
-// The type picks the loop (type 4, type 22, every other type) and the joint strength (2 only
-// for type 4 turned to 3; the rest keep the prefab's).
+// The type picks the loop (type 4, type 22, every other type), which stops when the propeller
+// is switched off, and the joint strength (2 only for type 4 turned to 3; the rest keep the
+// prefab's).
 TEST_F(PushPartTest, ThePartTypeChoosesTheLoopAndTheJointStrength)
 {
     struct Case
@@ -593,7 +594,12 @@ TEST_F(PushPartTest, ThePartTypeChoosesTheLoopAndTheJointStrength)
         auto* copy = run->get_Parts()->Get(0)->get_gameObject()->GetComponent<PropellerPart>();
         copy->Activate();
         EXPECT_EQ(m_PartSounds->*c.loop, copy->loopClip);
-        EXPECT_NE(nullptr, copy->loopSource);
+        ZozezEngine::GameObject* looped = copy->loopSource;
+        ASSERT_NE(nullptr, looped);
+        copy->Activate();
+        EXPECT_EQ(nullptr, copy->loopSource);
+        RunGameFrame(0.02);
+        EXPECT_FALSE(ZozezEngine::IsAlive(looped)) << "switching off stops the loop";
         ZozezEngine::Object::DestroyImmediate(run->get_gameObject());
     }
 }
