@@ -95,6 +95,16 @@ TEST_F(LeaderboardScores, PropertiesResultsAndJson)
     EXPECT_EQ(Describe(Raised([&] { score->SetProperty(S("car"), nullptr); })),
               "System.ArgumentNullException: null string");
 
+    // A copy is a score of its own, owned by its proxy.
+    Leaderboard_Score* twin = Leaderboard_Score::New(score);
+    EXPECT_TRUE(twin->swigCMemOwn);
+    twin->SetPoints(99);
+    twin->SetProperty(S("car"), S("green"));
+    EXPECT_EQ(Managed::ToUtf8(twin->GetLevel()) + "/" + Managed::ToUtf8(twin->GetAccountId()), "7/a");
+    EXPECT_EQ(score->GetPoints(), 12);
+    EXPECT_EQ(Managed::ToUtf8(score->GetProperty(S("car"))), "blue");
+    twin->Dispose();
+
     Leaderboard_Result* result = Leaderboard_Result::New(3, score);
     EXPECT_EQ(result->GetRank(), 3);
     EXPECT_EQ(Leaderboard_Result::New()->GetRank(), -1);

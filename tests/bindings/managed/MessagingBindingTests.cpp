@@ -128,6 +128,8 @@ TEST_F(MessagingValues, HandlesPermissionsAndFetchRecords)
               "System.SystemException: ActorPermission::setPermission: Invalid 'permissions' parameter.");
     EXPECT_EQ(Describe(Raised([&] { permissions->SetPermission(S(""), 1); })),
               "System.SystemException: ActorPermission::setPermission: Invalid 'accountId' parameter.");
+    EXPECT_EQ(Describe(Raised([&] { permissions->RemovePermission(S("")); })),
+              "System.SystemException: ActorPermission::removePermission: Invalid 'accountId' parameter.");
 
     Bml::StringDict* relations = Bml::StringDict::New();
     relations->Add(S("team"), S("owner-1"));
@@ -183,6 +185,14 @@ TEST_F(MessagingValues, HandlesPermissionsAndFetchRecords)
     EXPECT_EQ(secondRead->get_Count(), 0) << "a borrowed list's Dispose leaves the response's";
     EXPECT_EQ(Managed::ToUtf8(response->GetCursor()), "c7");
     EXPECT_EQ(Managed::ToUtf8(response->GetActor()->GetId()), "acct");
+    // A copied handle and one made from both texts are handles of their own.
+    Bml::Messaging_ActorHandle* copied = Bml::Messaging_ActorHandle::New(user);
+    Bml::Messaging_ActorHandle* named = Bml::Messaging_ActorHandle::New(S("g"), S("lobby"));
+    user->SetId(S("other"));
+    EXPECT_EQ(Managed::ToUtf8(copied->GetActorType()) + "-" + Managed::ToUtf8(copied->GetId()), "u-acct");
+    EXPECT_EQ(Managed::ToUtf8(named->GetActorType()) + "-" + Managed::ToUtf8(named->GetId()), "g-lobby");
+    copied->Dispose();
+    named->Dispose();
     user->Dispose();
     request->Dispose();
     permissions->Dispose();

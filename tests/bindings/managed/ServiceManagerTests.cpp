@@ -714,6 +714,26 @@ TEST_F(UserRecords, TheProfileLendsItsDataAndPicksTheSmallestLargeEnoughAvatar)
     EXPECT_EQ(BmlPINVOKE::UserProfile_getPersonalData(&other, nullptr), nullptr);
     EXPECT_EQ(Describe(SWIGPendingException::Retrieve()), "System.ArgumentNullException: null string");
     EXPECT_EQ(Managed::ToUtf8(BmlPINVOKE::UserProfile_firstNameKey_get()), "firstName");
+    EXPECT_EQ(Managed::ToUtf8(BmlPINVOKE::UserProfile_lastNameKey_get()), "lastName");
+    EXPECT_EQ(Managed::ToUtf8(BmlPINVOKE::UserProfile_birthdayKey_get()), "birthday");
+
+    // Each setter refuses a null key or value before it touches the profile.
+    BmlPINVOKE::UserProfile_setPhoneNumberData(&other, S("home"), S("555"));
+    const std::function<void()> refused[] = {
+        [&] { BmlPINVOKE::UserProfile_setPhoneNumberData(&other, nullptr, S("1")); },
+        [&] { BmlPINVOKE::UserProfile_setPhoneNumberData(&other, S("home"), nullptr); },
+        [&] { BmlPINVOKE::UserProfile_setPersonalData(&other, nullptr, S("x")); },
+        [&] { BmlPINVOKE::UserProfile_setAvatarPath(&other, 64, nullptr); },
+    };
+    for (const auto& call : refused)
+    {
+        call();
+        EXPECT_EQ(Describe(SWIGPendingException::Retrieve()), "System.ArgumentNullException: null string");
+    }
+    EXPECT_EQ(other.getPhoneNumberData(), (bml::UserProfile::Attributes{{"home", "555"}}));
+    EXPECT_EQ(other.getPersonalDataMap(), (bml::UserProfile::Attributes{{"lastName", "Lovelace"}}));
+    EXPECT_EQ(Managed::ToUtf8(BmlPINVOKE::UserProfile_getAvatarPath(&other, 64)), "/b/64.png");
+    BmlPINVOKE::delete_UserProfile(nullptr);
 }
 
 // The profile's two ids apart, each of its three maps lent as its own, and its network records

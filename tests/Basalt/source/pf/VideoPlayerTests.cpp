@@ -675,6 +675,9 @@ TEST_F(VideoPresenterTest, OverlayElementsArePlacedByTheirPositionCodes)
     const int layerCodes[] = {0, 1, 3, 4, 8, 9};
     for (int code : layerCodes)
         m_Player->addExtraLayer("tile.png", 30.0f, code, "", "", 0.0f);
+    // A missing image leaves an element of size zero at the place its code gives.
+    ASSERT_TRUE(m_Player->addExtraButton("absent", "absent.png", 5));
+    m_Player->addExtraLayer("absent.png", 30.0f, 6, "", "", 0.0f);
     m_Player->setVideo("http://v/a.mp4");
     ASSERT_TRUE(m_Player->play());
     m_Player->show();
@@ -684,13 +687,15 @@ TEST_F(VideoPresenterTest, OverlayElementsArePlacedByTheirPositionCodes)
 
     const std::vector<UIKit::WebButton*> buttons = ExtraButtons();
     const std::vector<UIKit::ImageView*> layers = ExtraLayers();
-    ASSERT_EQ(buttons.size(), 4u);
-    ASSERT_EQ(layers.size(), 6u);
+    ASSERT_EQ(buttons.size(), 5u);
+    ASSERT_EQ(layers.size(), 7u);
+    EXPECT_EQ(buttons[4]->GetFrame(), (UIKit::Rect{{310, 240}, {0, 0}}));
+    EXPECT_EQ(layers[6]->GetFrame(), (UIKit::Rect{{10, 480}, {0, 0}}));
     const UIKit::Point buttonAt[] = {{10, 220}, {110, 220}, {210, 220}, {210, 220}};
-    for (size_t i = 0; i < buttons.size(); ++i)
+    for (size_t i = 0; i < std::size(buttonCodes); ++i)
         EXPECT_EQ(buttons[i]->GetFrame(), (UIKit::Rect{buttonAt[i], {100, 40}})) << "button " << buttonCodes[i];
     const UIKit::Point layerAt[] = {{10, 220}, {110, 220}, {10, 68}, {110, 68}, {210, 440}, {210, 220}};
-    for (size_t i = 0; i < layers.size(); ++i)
+    for (size_t i = 0; i < std::size(layerCodes); ++i)
         EXPECT_EQ(layers[i]->GetFrame(), (UIKit::Rect{layerAt[i], {100, 40}})) << "layer " << layerCodes[i];
 
     io::setResourcePath(savedResources);
@@ -841,6 +846,7 @@ TEST_F(VideoPresenterTest, LayersShowWhenTheVideoPlaysAndHideAfterTheirDuration)
     EXPECT_EQ(button.GetAlpha(), 1.0F) << "pausing held the button";
     Tap();
     EXPECT_EQ(button.GetAlpha(), 0.0F);
+    EXPECT_EQ(logo.GetAlpha(), 0.0F) << "taps toggle buttons only";
     TapAndWait();
     Advance(0.15);
     EXPECT_GT(button.GetAlpha(), 0.0F) << "a tap animates the buttons over 0.3 seconds";

@@ -47,6 +47,8 @@ TEST(LeaderboardRecords, ScoresCompareByPointsAndSurviveTheirText)
     EXPECT_EQ(assigned.getRank(), 3);
     EXPECT_EQ(assigned.getScore().getProperty("car"), "red");
 
+    // The stored text: four members in key order, the properties as texts.
+    EXPECT_EQ(a.toJson(), "{\"accountId\":\"acc-1\",\"level\":\"1\",\"points\":5,\"properties\":{\"car\":\"red\"}}");
     const Leaderboard::Score back = Leaderboard::Score::fromJson(a.toJson());
     EXPECT_EQ(back.getLevel(), "1");
     EXPECT_EQ(back.getAccountId(), "acc-1");
@@ -54,6 +56,10 @@ TEST(LeaderboardRecords, ScoresCompareByPointsAndSurviveTheirText)
     EXPECT_EQ(back.getProperties(), a.getProperties());
     EXPECT_THROW(Leaderboard::Score::fromJson("{\"level\":\"1\",\"accountId\":\"a\",\"points\":1}"),
                  util::JSON::KeyNotFound);
+    EXPECT_THROW(Leaderboard::Score::fromJson(
+                     "{\"level\":\"1\",\"accountId\":\"a\",\"points\":\"1\",\"properties\":{}}"),
+                 util::JSON::BadType);
+    EXPECT_THROW(Leaderboard::Score::fromJson("{\"level\":"), util::JSON::ParseError);
 }
 
 TEST(LeaderboardRecords, TheScoresBodyDeciphersForTheServiceUnderItsToken)

@@ -401,6 +401,19 @@ TEST_F(SocialTest, GameCenterRefusalsCarryTheirCodes)
     bml::swigSocialInstance()->configure({bml::Social::Platform});
     bml::BaseSocialService* gameCenter = manager().socialServiceForName("Platform");
     ASSERT_NE(gameCenter, nullptr);
+    // Its names and fixed answers: one account, always there, no links, no account list.
+    EXPECT_EQ(gameCenter->serviceName(), "Platform");
+    EXPECT_EQ(gameCenter->displayName(), "Game Center");
+    EXPECT_FALSE(gameCenter->supportMultipleAccounts());
+    EXPECT_TRUE(gameCenter->isAccountAvailable());
+    EXPECT_FALSE(gameCenter->onOpenUrl("https://example.invalid/x", nullptr, "app"));
+    bool accountsAnswered = false;
+    gameCenter->accessAccountWithCompletionHandler([&](auto&&...) { accountsAnswered = true; });
+    EXPECT_FALSE(accountsAnswered);
+    EXPECT_FALSE(gameCenter->brandColor().has_value());
+    EXPECT_TRUE(gameCenter->cachedAccounts().empty());
+    gameCenter->setPreferredAccount("G:1");
+    EXPECT_EQ(gameCenter->preferredAccount(), std::optional<std::string>("G:1"));
 
     std::vector<std::vector<std::string>> done;
     auto record = [&](const std::vector<SocialServiceResponse>& r) { done.push_back(describe(r)); };

@@ -28,15 +28,25 @@ public:
     void onPlayerPlayRequested() override { events.push_back("play"); }
     void onPlayerStarted() override { events.push_back("started"); }
     void onPlayerCloseClicked() override { events.push_back("close"); }
-    void onPlayerFinished(int reason, float, float) override { events.push_back("finished " + std::to_string(reason)); }
+    void onPlayerFinished(int reason, float position, float duration) override
+    {
+        events.push_back("finished " + std::to_string(reason));
+        finishedAt = {position, duration};
+    }
     void onPlayerPlaylistFinished() override { events.push_back("list"); }
     int onPlayerShareClicked() override
     {
         events.push_back("share");
         return shareResult;
     }
-    void onPlayerCuePoint(const pf::VideoPlayerListener::CuePoint& cue) override { events.push_back("cue " + cue.name); }
+    void onPlayerCuePoint(const pf::VideoPlayerListener::CuePoint& cue) override
+    {
+        events.push_back("cue " + cue.name);
+        lastCue = cue;
+    }
     std::vector<std::string> events;
+    std::pair<float, float> finishedAt{-1.0f, -1.0f};
+    pf::VideoPlayerListener::CuePoint lastCue;
     int shareResult = 1;
 };
 
@@ -136,6 +146,8 @@ TEST_F(ChannelVideoPlayerTest, EventsReachTheListener)
     ASSERT_TRUE(RunUntil([&] { return recorder.events.size() >= 2; }));
     Advance(0.2);
     EXPECT_EQ((std::vector<std::string>{"play", "started", "cue mid"}), recorder.events);
+    EXPECT_EQ("midroll", recorder.lastCue.type) << "the channel's cue point keeps its type and time";
+    EXPECT_EQ(2.0f, recorder.lastCue.time);
     std::vector<UIKit::ImageView*> layers;
     Collect(rootView, layers);
     ASSERT_EQ(1u, layers.size());
@@ -197,6 +209,7 @@ TEST_F(ChannelVideoPlayerTest, TheChannelsEventOperationsTranslateForTheListener
     player->onCuePoints(nullptr, {{"Q25", "quartile", 1.0f}, {"Q50", "quartile", 2.0f}});
     player->onCloseButtonPressed(nullptr);
     EXPECT_EQ((std::vector<std::string>{"share", "started", "finished 4", "list", "cue Q50", "close"}), recorder.events);
+    EXPECT_EQ(std::make_pair(1.5f, 9.0f), recorder.finishedAt) << "position and duration as reported";
 
     lang::Ptr<channel::ChannelVideoPlayer> silent(new channel::ChannelVideoPlayer("reelsdata/images", nullptr, false));
     EXPECT_EQ(0, silent->onButtonPressed(nullptr, "share"));
