@@ -90,7 +90,22 @@ TEST(StorageJsonParser, RefusesMalformedAnswersWithCodeMinusTwo)
     EXPECT_EQ(values.at("a").encodedValue, "1");
     EXPECT_EQ(values.at("b").encodingName, "");
     EXPECT_TRUE(bml::StorageJsonParser::toAccountValues(R"({"result":[]})").empty());
-    EXPECT_THROW(bml::StorageJsonParser::toAccountValues(R"({"result":[{"accountId":"a","states":[]}]})"), bml::Exception);
+    // One account with no state or with two refuses the whole answer, also after a good one.
+    for (const char* states : {"[]", R"([{"value":"1"},{"value":"2"}])"})
+    {
+        const std::string text = std::string(R"({"result":[{"accountId":"b","states":[{"value":"3"}]},)") +
+                                 R"({"accountId":"a","states":)" + states + "}]}";
+        try
+        {
+            bml::StorageJsonParser::toAccountValues(text);
+            ADD_FAILURE() << text;
+        }
+        catch (const bml::Exception& e)
+        {
+            EXPECT_EQ(e.getCode(), -2);
+            EXPECT_STREQ(e.what(), "StorageJsonParser: Invalid JSON response.") << text;
+        }
+    }
 }
 
 // Only "hashes" belongs to the cache: other members stay, a "hashes" of another type is
