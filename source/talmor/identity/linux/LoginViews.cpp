@@ -276,6 +276,9 @@ SProgressView::SProgressView() : LoginScreen("SProgressView")
 
 } // namespace bml
 
+// The screen presenter's trait, not the information dictionary: the player's dictionary lists
+// every orientation while its window is landscape, and the portrait centring would put the
+// login views off the middle of that window.
 bool SUtils::isPortraitOrientation()
 {
     return UIKit::ScreenPresenter::Default().traits.supportsPortrait;
