@@ -22,6 +22,19 @@ void KitCompound::DropTree()
         m_children[i].m_node = nullptr;
 }
 
+KitCompound::~KitCompound()
+{
+    m_children.initializeFromBuffer(nullptr, 0, 0);
+    if (m_Block)
+        btAlignedFree(m_Block);
+}
+
+void KitCompound::View(int front, int count)
+{
+    m_Front = front;
+    m_children.initializeFromBuffer(m_Block + front, count, m_BlockCapacity - front);
+}
+
 void KitCompound::Truncate(int count)
 {
     if (count < m_children.size())
@@ -31,6 +44,11 @@ void KitCompound::Truncate(int count)
 void KitCompound::Erase(int index)
 {
     const int count = m_children.size();
+    if (index == 0)
+    {
+        View(m_Front + 1, count - 1);
+        return;
+    }
     for (int i = index + 1; i < count; ++i)
         m_children[i - 1] = m_children[i];
     m_children.pop_back();
@@ -38,6 +56,29 @@ void KitCompound::Erase(int index)
 
 void KitCompound::Append(const btTransform& transform, btCollisionShape* shape)
 {
+    const int count = m_children.size();
+    if (m_Front + count == m_BlockCapacity)
+    {
+        if (count == m_BlockCapacity)
+        {
+            // Full as the list itself would be: a block twice the size, as it would take.
+            const int capacity = count > 0 ? count * 2 : 1;
+            auto* block = static_cast<btCompoundShapeChild*>(btAlignedAlloc(sizeof(btCompoundShapeChild) * capacity, 16));
+            for (int i = 0; i < count; ++i)
+                block[i] = m_children[i];
+            m_children.initializeFromBuffer(nullptr, 0, 0);
+            if (m_Block)
+                btAlignedFree(m_Block);
+            m_Block = block;
+            m_BlockCapacity = capacity;
+        }
+        else
+        {
+            for (int i = 0; i < count; ++i)
+                m_Block[i] = m_Block[m_Front + i];
+        }
+        View(0, count);
+    }
     btCompoundShapeChild child;
     child.m_node = nullptr;
     child.m_transform = transform;
@@ -113,10 +154,41 @@ void BodyCompound::SlotErased(uint32_t slot)
 
 void BodyCompound::EraseShare(uint32_t slot)
 {
-    for (int i = static_cast<int>(slot) + 1; i < shares.size(); ++i)
+    sharesSummed = std::min(sharesSummed, slot);
+    if (slot == 0)
+    {
+        if (++shareFront == shares.size())
+        {
+            shares.resize(0);
+            shareFront = 0;
+        }
+        return;
+    }
+    for (int i = shareFront + static_cast<int>(slot) + 1; i < shares.size(); ++i)
         shares[i - 1] = shares[i];
     shares.pop_back();
-    sharesSummed = std::min(sharesSummed, slot);
+}
+
+void BodyCompound::AddShare()
+{
+    // The shares move to the front where the array would otherwise grow: it grows only
+    // when the shares fill it, as it did without the front.
+    if (shareFront > 0 && shares.size() == shares.capacity())
+    {
+        const int count = ShareCount();
+        for (int i = 0; i < count; ++i)
+            shares[i] = shares[shareFront + i];
+        shares.resize(count);
+        shareFront = 0;
+    }
+    shares.push_back(MassShare());
+}
+
+void BodyCompound::ClearShares()
+{
+    shares.clear();
+    shareFront = 0;
+    sharesSummed = 0;
 }
 
 void BodyCompound::FoldBounds()

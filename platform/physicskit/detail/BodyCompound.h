@@ -14,11 +14,16 @@ namespace PhysicsKit::detail
 {
 
 // btCompoundShape with its children and bounds written directly: no tree while children
-// come and go, the tree made from the children at once when it is needed.
+// come and go, the tree made from the children at once when it is needed. The children live
+// in a block of its own that the child list views from an offset, so the first child leaves
+// without the others moving; the block is taken and grown as the list itself would grow it.
 class KitCompound final : public btCompoundShape
 {
 public:
     KitCompound() : btCompoundShape(false, 0) {}
+    ~KitCompound() override;
+    KitCompound(const KitCompound&) = delete;
+    KitCompound& operator=(const KitCompound&) = delete;
 
     bool HasTree() const { return m_dynamicAabbTree != nullptr; }
     void DropTree();
@@ -36,6 +41,13 @@ public:
         m_localAabbMax = hi;
     }
     void Touch() { ++m_updateRevision; }
+
+private:
+    void View(int front, int count);
+
+    btCompoundShapeChild* m_Block = nullptr;
+    int m_BlockCapacity = 0; // the capacity the list would have had
+    int m_Front = 0;         // children of the block before the first one
 };
 
 // One shape's share of its body's volume, centre and inertia at unit density, and the
@@ -77,8 +89,17 @@ struct BodyCompound
     // the moves in order, replayed on the tree when it is made.
     btAlignedObjectArray<ChildMove> written;
     btAlignedObjectArray<ChildMove> moves;
-    btAlignedObjectArray<MassShare> shares; // per shape slot
-    uint32_t sharesSummed = 0;              // slots whose running sums are current
+    int childFront = 0; // the shapes' child marks less this are their child indices
+    // Per shape slot, from shareFront on: the first slot's share leaves without the others
+    // moving.
+    btAlignedObjectArray<MassShare> shares;
+    int shareFront = 0;
+    uint32_t sharesSummed = 0; // slots whose running sums are current
+
+    int ShareCount() const { return shares.size() - shareFront; }
+    MassShare& Share(uint32_t slot) { return shares[shareFront + static_cast<int>(slot)]; }
+    void AddShare();
+    void ClearShares();
 
     // Bounds of all children, folded in child order as btCompoundShape folds them; the
     // folds up to each child are kept, so that only those after a changed child are folded again.

@@ -252,6 +252,31 @@ const ChangeCase kChangeCases[] = {
          c.Add(14, 16);
      },
      true},
+    // Most shapes leave from the front, then more come than the children's room held: the
+    // slots, child indices and shares of those left must follow, the mass frame kept or not.
+    {"FrontEmptiedThenRefilledWithTheMassFrameKept", 20,
+     [](Changes& c) {
+         for (int i = 0; i < 13; ++i)
+             c.Release(0);
+         c.Move(3, {0.2f, 0.0f, 0.1f});
+         c.Release(2);
+         c.Add(20, 45);
+         c.Release(0);
+         c.Move(12, {-0.1f, 0.3f, 0.0f});
+         c.Resize(9, {0.3f, 0.1f, 0.2f});
+     },
+     true},
+    {"FrontEmptiedThenRefilled", 20,
+     [](Changes& c) {
+         for (int i = 0; i < 13; ++i)
+             c.Release(0);
+         c.Move(3, {0.2f, 0.0f, 0.1f});
+         c.Release(2);
+         c.Add(20, 45);
+         c.Release(1);
+         c.Trigger(5, true);
+         c.Move(12, {-0.1f, 0.3f, 0.0f});
+     }},
     {"DownToOneAndUpAgain", 10,
      [](Changes& c) {
          while (c.shapes.size() > 1)
