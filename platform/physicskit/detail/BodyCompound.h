@@ -41,6 +41,8 @@ public:
         m_localAabbMax = hi;
     }
     void Touch() { ++m_updateRevision; }
+    const btVector3& BoundsLo() const { return m_localAabbMin; }
+    const btVector3& BoundsHi() const { return m_localAabbMax; }
 
 private:
     void View(int front, int count);
@@ -79,11 +81,25 @@ struct BodyCompound
     btTransform toBody;                      // the children's frame: the inverse of the mass frame
     uint32_t currentSlots = 0;               // shapes before this slot have their children written
     btAlignedObjectArray<uint32_t> reshaped; // slots before currentSlots whose geometry changed
-    btAlignedObjectArray<btVector3> lo;      // each child's bounds in the body frame
+    // Each child's bounds in the body frame and the folds of them, from boundsFront on, so
+    // the first child leaves without the others moving. The children before suffixEnd fold
+    // from each one to suffixEnd (made when the first child leaves), those after it from
+    // suffixEnd up to each one; the bounds of all are the two folds folded in turn, which is
+    // the fold in child order (a bound replaces a fold only when strictly beyond it, so the
+    // first of equal ones stays whichever way the children are grouped).
+    btAlignedObjectArray<btVector3> lo;
     btAlignedObjectArray<btVector3> hi;
-    btAlignedObjectArray<btVector3> foldLo;  // the bounds of the children up to each one
+    btAlignedObjectArray<btVector3> foldLo;
     btAlignedObjectArray<btVector3> foldHi;
-    int folded = 0;                          // children whose folds are current
+    int boundsFront = 0;
+    int suffixEnd = 0;
+    int folded = 0; // children whose folds are current
+
+    btVector3& Lo(int index) { return lo[boundsFront + index]; }
+    btVector3& Hi(int index) { return hi[boundsFront + index]; }
+    btVector3& FoldLo(int index) { return foldLo[boundsFront + index]; }
+    btVector3& FoldHi(int index) { return foldHi[boundsFront + index]; }
+    int BoundsCount() const { return lo.size() - boundsFront; }
     bool treePending = false;
     // Children moved in place since the children were written: their transforms then and
     // the moves in order, replayed on the tree when it is made.
@@ -102,7 +118,7 @@ struct BodyCompound
     void ClearShares();
 
     // Bounds of all children, folded in child order as btCompoundShape folds them; the
-    // folds up to each child are kept, so that only those after a changed child are folded again.
+    // folds are kept, so that only those after a changed child are folded again.
     void FoldBounds();
     void ChildBounds(int index);
     // The children's bounds and folds for count children; added ones are left unwritten.
