@@ -317,12 +317,13 @@ Shape* Actor::CreateShape(const ShapeDesc& desc)
     }
     const uint32_t id = m_Scene->m_NextId++;
     Shape* shape = desc.type == ShapeType::Wheel ? new WheelShape(*this, desc, id) : new Shape(*this, desc, id);
-    shape->m_Slot = static_cast<uint32_t>(m_Shapes.size());
+    const uint32_t slot = static_cast<uint32_t>(m_Shapes.size());
+    shape->m_SlotMark = m_SlotFront + slot;
     m_Shapes.push_back(shape);
     if (!m_Parts)
         m_Parts = new detail::BodyCompound();
-    m_Parts->shares.push_back(detail::MassShare());
-    UpdateMassShare(shape->m_Slot);
+    m_Parts->AddShare();
+    UpdateMassShare(slot);
     if (shape->InRoot())
         CountRootShape(*shape, 1);
     if (shape->UsesAuxObject())
@@ -348,11 +349,15 @@ void Actor::DetachShape(Shape& shape)
         DestroyAux(shape);
     if (shape.InRoot())
         CountRootShape(shape, -1);
-    m_Shapes.erase(m_Shapes.begin() + shape.m_Slot);
-    m_Parts->EraseShare(shape.m_Slot);
-    for (uint32_t i = shape.m_Slot; i < m_Shapes.size(); ++i)
-        m_Shapes[i]->m_Slot = i;
-    m_Parts->SlotErased(shape.m_Slot);
+    const uint32_t slot = shape.Slot();
+    m_Shapes.erase(m_Shapes.begin() + slot);
+    m_Parts->EraseShare(slot);
+    if (slot == 0)
+        ++m_SlotFront;
+    else
+        for (uint32_t i = slot; i < m_Shapes.size(); ++i)
+            m_Shapes[i]->m_SlotMark = m_SlotFront + i;
+    m_Parts->SlotErased(slot);
     // Slots moved: contact points must not keep the old ones.
     RebuildRoot();
 }
@@ -368,11 +373,9 @@ void Actor::DestroyAllShapes()
         delete shape;
     }
     m_Shapes.clear();
+    m_SlotFront = 0;
     if (m_Parts)
-    {
-        m_Parts->shares.clear();
-        m_Parts->sharesSummed = 0;
-    }
+        m_Parts->ClearShares();
     m_RootShapes = 0;
     m_RootGroupCounts.fill(0);
     m_CollisionGroups = 0;
@@ -427,18 +430,21 @@ void Actor::DropFromRoot(const Shape& shape)
 {
     if (m_Body->getCollisionShape() == shape.m_BtShape)
         m_Body->setCollisionShape(m_Scene->m_EmptyShape);
-    if (!m_Compound || shape.m_ChildIndex < 0 || shape.m_ChildIndex >= m_Compound->getNumChildShapes())
+    const int index = ChildOf(shape);
+    if (!m_Compound || index < 0 || index >= m_Compound->getNumChildShapes())
         return;
     // The children after this one stay as they were written, one place down: a compound made
     // anew from the shapes left holds them alike as long as the mass frame stays, and a moved
     // one has them all written again at the rebuild.
     detail::BodyCompound& parts = *m_Parts;
-    const int index = shape.m_ChildIndex;
     parts.compound.DropTree();
     parts.EraseChild(index);
-    for (Shape* other : m_Shapes)
-        if (other->m_ChildIndex > index)
-            --other->m_ChildIndex;
+    if (index == 0)
+        ++parts.childFront;
+    else
+        for (Shape* other : m_Shapes)
+            if (ChildOf(*other) > index)
+                --other->m_ChildMark;
     parts.FoldBounds();
     parts.compound.Touch();
     parts.written.clear();
@@ -500,9 +506,9 @@ btCollisionShape* Actor::SyncCompound(const btTransform& toBody)
     // The shapes before the first changed slot keep their children and indices.
     int child = 0;
     for (uint32_t slot = current; slot-- > 0;)
-        if (m_Shapes[slot]->m_ChildIndex >= 0)
+        if (ChildOf(*m_Shapes[slot]) >= 0)
         {
-            child = m_Shapes[slot]->m_ChildIndex + 1;
+            child = ChildOf(*m_Shapes[slot]) + 1;
             break;
         }
     compound.Truncate(child);
@@ -511,19 +517,19 @@ btCollisionShape* Actor::SyncCompound(const btTransform& toBody)
     for (uint32_t slot = current; slot < slots; ++slot)
     {
         Shape* shape = m_Shapes[slot];
-        shape->m_ChildIndex = -1;
+        SetChild(*shape, -1);
         if (!shape->InRoot())
             continue;
         compound.Append(toBody * ToBt(shape->m_LocalPose), shape->m_BtShape);
         parts.ChildBounds(child);
-        shape->m_ChildIndex = child++;
+        SetChild(*shape, child++);
     }
     for (int i = 0; i < parts.reshaped.size(); ++i)
     {
         const uint32_t slot = parts.reshaped[i];
-        if (slot >= current || m_Shapes[slot]->m_ChildIndex < 0)
+        if (slot >= current || ChildOf(*m_Shapes[slot]) < 0)
             continue;
-        const int index = m_Shapes[slot]->m_ChildIndex;
+        const int index = ChildOf(*m_Shapes[slot]);
         compound.Reshape(index, m_Shapes[slot]->m_BtShape);
         parts.ChildBounds(index);
     }
@@ -545,7 +551,7 @@ void Actor::ParkCompound()
     if (!m_Parts || !m_Parts->inUse)
         return;
     for (Shape* shape : m_Shapes)
-        shape->m_ChildIndex = -1;
+        SetChild(*shape, -1);
     detail::BodyCompound& parts = *m_Parts;
     parts.inUse = false;
     parts.compound.DropTree();
@@ -590,19 +596,21 @@ void Actor::ShapesChangedFrom(uint32_t slot)
 
 void Actor::ShapeReshaped(Shape& shape)
 {
-    if (m_Parts && shape.m_Slot < m_Parts->currentSlots)
-        m_Parts->reshaped.push_back(shape.m_Slot);
-    UpdateMassShare(shape.m_Slot);
+    const uint32_t slot = shape.Slot();
+    if (m_Parts && slot < m_Parts->currentSlots)
+        m_Parts->reshaped.push_back(slot);
+    UpdateMassShare(slot);
 }
 
 void Actor::ShapeMoved(Shape& shape)
 {
     m_Scene->SettleRoot();
-    UpdateMassShare(shape.m_Slot);
-    const int index = shape.m_ChildIndex;
+    const uint32_t slot = shape.Slot();
+    UpdateMassShare(slot);
+    const int index = ChildOf(shape);
     if (!m_Compound || index < 0 || index >= m_Compound->getNumChildShapes())
     {
-        ShapesChangedFrom(shape.m_Slot);
+        ShapesChangedFrom(slot);
         RebuildRoot();
         return;
     }
@@ -859,11 +867,21 @@ void Actor::SetMassSpaceInertiaTensor(const Vec3& inertia)
     ApplyMassToBody();
 }
 
+int Actor::ChildOf(const Shape& shape) const
+{
+    return shape.m_ChildMark == Shape::kNoChild ? -1 : shape.m_ChildMark - m_Parts->childFront;
+}
+
+void Actor::SetChild(Shape& shape, int index) const
+{
+    shape.m_ChildMark = index < 0 ? Shape::kNoChild : m_Parts->childFront + index;
+}
+
 void Actor::UpdateMassShare(uint32_t slot)
 {
-    if (!m_Parts || slot >= static_cast<uint32_t>(m_Parts->shares.size()))
+    if (!m_Parts || slot >= static_cast<uint32_t>(m_Parts->ShareCount()))
         return;
-    detail::MassShare& share = m_Parts->shares[static_cast<int>(slot)];
+    detail::MassShare& share = m_Parts->Share(slot);
     const Shape& shape = *m_Shapes[slot];
     float v = 0.0f;
     btVector3 c;
@@ -899,10 +917,10 @@ bool Actor::UpdateMassFromShapes(float density, float totalMass)
     float volume = 0.0f;
     btVector3 weightedCenter(0, 0, 0);
     btMatrix3x3 originInertia(0, 0, 0, 0, 0, 0, 0, 0, 0);
-    if (m_Parts && m_Parts->shares.size() > 0)
+    if (m_Parts && m_Parts->ShareCount() > 0)
     {
-        btAlignedObjectArray<detail::MassShare>& shares = m_Parts->shares;
-        const int slots = shares.size();
+        detail::MassShare* shares = &m_Parts->Share(0);
+        const int slots = m_Parts->ShareCount();
         for (int slot = static_cast<int>(m_Parts->sharesSummed); slot < slots; ++slot)
         {
             detail::MassShare& share = shares[slot];

@@ -165,6 +165,9 @@ private:
     // The shape's compound child from this slot on must be written again.
     void ShapesChangedFrom(uint32_t slot);
     void UpdateMassShare(uint32_t slot);
+    // The shape's index in the compound, or -1; SetChild(-1) takes it out.
+    int ChildOf(const Shape& shape) const;
+    void SetChild(Shape& shape, int index) const;
     // A shape joins (+1) or leaves (-1) the body's own collision shape.
     void CountRootShape(const Shape& shape, int change);
     // Builds the compound's child tree held since the last rebuild.
@@ -217,6 +220,7 @@ private:
     uint32_t m_SolverIterations = 4;
 
     std::vector<Shape*> m_Shapes;
+    uint32_t m_SlotFront = 0; // the shapes' slot marks less this are their slots
     std::vector<Joint*> m_Joints;
     btRigidBody* m_Body = nullptr;
     btCompoundShape* m_Compound = nullptr; // the body's shape when it has several or offset shapes

@@ -552,6 +552,10 @@ Scene::Scene(PhysicsSdk& sdk, const SceneDesc& desc)
     m_SoftWorld->getWorldInfo().m_gravity = ToBt(m_Gravity);
     m_Filter = new SceneFilter(*this);
     m_Broadphase->getOverlappingPairCache()->setOverlapFilterCallback(m_Filter);
+    static_cast<detail::DeferredBroadphase*>(m_Broadphase)
+        ->SetLoneTest([](const void* scene, const btBroadphaseProxy* proxy) {
+            return static_cast<const Scene*>(scene)->MeetsNothing(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        }, this);
     m_World->setInternalTickCallback(&Scene::PreTickThunk, this, true);
     m_World->setInternalTickCallback(&Scene::PostTickThunk, this, false);
     m_World->setGravity(ToBt(m_Gravity));
@@ -1582,6 +1586,21 @@ bool Scene::ObjectsMayCollide(const btCollisionObject* o0, const btCollisionObje
             return false;
     }
     return true;
+}
+
+// ObjectsMayCollide refuses every pair of the object: it has no actor, or it is an actor's own
+// body whose collision is off or whose colliding shapes' groups meet no group (the group table
+// is symmetric, so no group meets them either, cloths' included).
+bool Scene::MeetsNothing(const btCollisionObject* object) const
+{
+    if (SceneFilter::ClothOf(object))
+        return false;
+    const Actor* actor = SceneFilter::ActorOf(object);
+    if (!actor)
+        return true;
+    if (SceneFilter::IsAux(object))
+        return false;
+    return (actor->m_ActorFlags & kActorDisableCollision) != 0 || CollidesWith(actor->m_CollisionGroups) == 0;
 }
 
 void Scene::SettlePendingRoot()

@@ -282,6 +282,8 @@ private:
     uint32_t CollidesWith(uint32_t groupMask) const;
     bool ShapesMayCollide(const Shape& a, const Shape& b) const;
     bool ObjectsMayCollide(const btCollisionObject* o0, const btCollisionObject* o1) const;
+    // True when ObjectsMayCollide answers false for the object with any other.
+    bool MeetsNothing(const btCollisionObject* object) const;
     void RefreshAabbsForQuery();
     // Brings the body whose collision shape waits for its rebuild up to date; called before
     // anything that reads the broadphase, the bodies' collision shapes or what filters them.

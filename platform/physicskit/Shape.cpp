@@ -203,10 +203,15 @@ void Shape::GeometryChanged()
         m_Actor->ShapeReshaped(*this);
         // The body's collision shape must not keep the old geometry.
         if (old)
-            m_Actor->ReplaceInRoot(old, m_BtShape, m_ChildIndex);
+            m_Actor->ReplaceInRoot(old, m_BtShape, m_Actor->ChildOf(*this));
         m_Actor->RebuildRoot();
     }
     delete old;
+}
+
+uint32_t Shape::Slot() const
+{
+    return m_SlotMark - m_Actor->m_SlotFront;
 }
 
 void Shape::SetGroup(uint16_t group)
@@ -260,8 +265,8 @@ void Shape::SetFlag(uint32_t flag, bool value)
         else
             m_Actor->DestroyAux(*this);
         m_Actor->CountRootShape(*this, aux ? -1 : 1);
-        m_Actor->ShapesChangedFrom(m_Slot);
-        m_Actor->UpdateMassShare(m_Slot);
+        m_Actor->ShapesChangedFrom(Slot());
+        m_Actor->UpdateMassShare(Slot());
         m_Actor->RebuildRoot();
     }
     else if (aux && ((old ^ m_Flags) & (kShapeTriggerEnable | kShapeDisableCollision)) && m_Aux->getBroadphaseHandle())
@@ -276,7 +281,7 @@ void Shape::SetLocalPose(const Pose& pose)
         return;
     if (m_Aux)
     {
-        m_Actor->UpdateMassShare(m_Slot);
+        m_Actor->UpdateMassShare(Slot());
         m_Actor->SyncAuxObjects();
         return;
     }

@@ -132,8 +132,12 @@ protected:
 
     btCollisionShape* m_BtShape = nullptr; // geometry; its user pointer is this shape
     btCollisionObject* m_Aux = nullptr;    // own object of a trigger or non-colliding shape
-    uint32_t m_Slot = 0;                   // index in the actor's shape list
-    int m_ChildIndex = -1;                 // index in the actor's compound, or -1
+    // The index in the actor's shape list and in its compound, kept from the lists' fronts
+    // (Actor::m_SlotFront, BodyCompound::childFront) so the first one leaving moves no other.
+    uint32_t m_SlotMark = 0;
+    int m_ChildMark = kNoChild;
+    static constexpr int kNoChild = INT32_MIN;
+    uint32_t Slot() const;
 };
 
 } // namespace PhysicsKit

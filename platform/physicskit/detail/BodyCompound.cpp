@@ -22,6 +22,19 @@ void KitCompound::DropTree()
         m_children[i].m_node = nullptr;
 }
 
+KitCompound::~KitCompound()
+{
+    m_children.initializeFromBuffer(nullptr, 0, 0);
+    if (m_Block)
+        btAlignedFree(m_Block);
+}
+
+void KitCompound::View(int front, int count)
+{
+    m_Front = front;
+    m_children.initializeFromBuffer(m_Block + front, count, m_BlockCapacity - front);
+}
+
 void KitCompound::Truncate(int count)
 {
     if (count < m_children.size())
@@ -31,6 +44,11 @@ void KitCompound::Truncate(int count)
 void KitCompound::Erase(int index)
 {
     const int count = m_children.size();
+    if (index == 0)
+    {
+        View(m_Front + 1, count - 1);
+        return;
+    }
     for (int i = index + 1; i < count; ++i)
         m_children[i - 1] = m_children[i];
     m_children.pop_back();
@@ -38,6 +56,29 @@ void KitCompound::Erase(int index)
 
 void KitCompound::Append(const btTransform& transform, btCollisionShape* shape)
 {
+    const int count = m_children.size();
+    if (m_Front + count == m_BlockCapacity)
+    {
+        if (count == m_BlockCapacity)
+        {
+            // Full as the list itself would be: a block twice the size, as it would take.
+            const int capacity = count > 0 ? count * 2 : 1;
+            auto* block = static_cast<btCompoundShapeChild*>(btAlignedAlloc(sizeof(btCompoundShapeChild) * capacity, 16));
+            for (int i = 0; i < count; ++i)
+                block[i] = m_children[i];
+            m_children.initializeFromBuffer(nullptr, 0, 0);
+            if (m_Block)
+                btAlignedFree(m_Block);
+            m_Block = block;
+            m_BlockCapacity = capacity;
+        }
+        else
+        {
+            for (int i = 0; i < count; ++i)
+                m_Block[i] = m_Block[m_Front + i];
+        }
+        View(0, count);
+    }
     btCompoundShapeChild child;
     child.m_node = nullptr;
     child.m_transform = transform;
@@ -63,33 +104,85 @@ void BodyCompound::ChildBounds(int index)
     child.m_childShape->getAabb(child.m_transform, childLo, childHi);
     // The folds follow from the bounds alone: bounds the same bit for bit leave them current
     // (a child moved in place to the pose it had).
-    if (index < folded && std::memcmp(childLo.m_floats, lo[index].m_floats, 3 * sizeof(btScalar)) == 0 &&
-        std::memcmp(childHi.m_floats, hi[index].m_floats, 3 * sizeof(btScalar)) == 0)
+    if (index < folded && std::memcmp(childLo.m_floats, Lo(index).m_floats, 3 * sizeof(btScalar)) == 0 &&
+        std::memcmp(childHi.m_floats, Hi(index).m_floats, 3 * sizeof(btScalar)) == 0)
         return;
-    lo[index] = childLo;
-    hi[index] = childHi;
+    Lo(index) = childLo;
+    Hi(index) = childHi;
     folded = std::min(folded, index);
 }
 
 void BodyCompound::Resize(int count)
 {
     // Added entries are written before they are read: the bounds by ChildBounds, the folds
-    // by FoldBounds.
-    lo.resizeNoInitialize(count);
-    hi.resizeNoInitialize(count);
-    foldLo.resizeNoInitialize(count);
-    foldHi.resizeNoInitialize(count);
+    // by FoldBounds. The entries move to the front where the arrays would otherwise grow:
+    // they grow only when the children fill them, as they did without the front.
+    const int kept = std::min(BoundsCount(), count);
+    if (boundsFront > 0 && boundsFront + count > lo.capacity())
+    {
+        for (int i = 0; i < kept; ++i)
+        {
+            lo[i] = lo[boundsFront + i];
+            hi[i] = hi[boundsFront + i];
+            foldLo[i] = foldLo[boundsFront + i];
+            foldHi[i] = foldHi[boundsFront + i];
+        }
+        boundsFront = 0;
+    }
+    lo.resizeNoInitialize(boundsFront + count);
+    hi.resizeNoInitialize(boundsFront + count);
+    foldLo.resizeNoInitialize(boundsFront + count);
+    foldHi.resizeNoInitialize(boundsFront + count);
+    if (count < suffixEnd)
+    {
+        suffixEnd = 0;
+        folded = 0;
+    }
     folded = std::min(folded, count);
 }
 
 void BodyCompound::EraseChild(int index)
 {
     compound.Erase(index);
-    const int count = lo.size() - 1;
+    const int count = BoundsCount() - 1;
+    if (index == 0 && count > 0)
+    {
+        ++boundsFront;
+        folded = std::max(folded - 1, 0);
+        if (suffixEnd > 1)
+        {
+            --suffixEnd;
+            return;
+        }
+        // The folds from each child to the last, made once for the children that are to
+        // leave from the front one by one.
+        suffixEnd = count;
+        btVector3 min(btScalar(BT_LARGE_FLOAT), btScalar(BT_LARGE_FLOAT), btScalar(BT_LARGE_FLOAT));
+        btVector3 max(btScalar(-BT_LARGE_FLOAT), btScalar(-BT_LARGE_FLOAT), btScalar(-BT_LARGE_FLOAT));
+        for (int j = count; j-- > 0;)
+        {
+            btVector3 childMin = min;
+            btVector3 childMax = max;
+            for (int i = 0; i < 3; ++i)
+            {
+                // The child's own fold, then the fold after it where strictly beyond that.
+                const btScalar l = Lo(j)[i] < btScalar(BT_LARGE_FLOAT) ? Lo(j)[i] : btScalar(BT_LARGE_FLOAT);
+                const btScalar h = Hi(j)[i] > btScalar(-BT_LARGE_FLOAT) ? Hi(j)[i] : btScalar(-BT_LARGE_FLOAT);
+                childMin[i] = min[i] < l ? min[i] : l;
+                childMax[i] = max[i] > h ? max[i] : h;
+            }
+            FoldLo(j) = childMin;
+            FoldHi(j) = childMax;
+            min = childMin;
+            max = childMax;
+        }
+        folded = count;
+        return;
+    }
     for (int i = index; i < count; ++i)
     {
-        lo[i] = lo[i + 1];
-        hi[i] = hi[i + 1];
+        Lo(i) = Lo(i + 1);
+        Hi(i) = Hi(i + 1);
     }
     // The folds from the erased child on are folded again.
     Resize(count);
@@ -113,22 +206,59 @@ void BodyCompound::SlotErased(uint32_t slot)
 
 void BodyCompound::EraseShare(uint32_t slot)
 {
-    for (int i = static_cast<int>(slot) + 1; i < shares.size(); ++i)
+    sharesSummed = std::min(sharesSummed, slot);
+    if (slot == 0)
+    {
+        if (++shareFront == shares.size())
+        {
+            shares.resize(0);
+            shareFront = 0;
+        }
+        return;
+    }
+    for (int i = shareFront + static_cast<int>(slot) + 1; i < shares.size(); ++i)
         shares[i - 1] = shares[i];
     shares.pop_back();
-    sharesSummed = std::min(sharesSummed, slot);
+}
+
+void BodyCompound::AddShare()
+{
+    // The shares move to the front where the array would otherwise grow: it grows only
+    // when the shares fill it, as it did without the front.
+    if (shareFront > 0 && shares.size() == shares.capacity())
+    {
+        const int count = ShareCount();
+        for (int i = 0; i < count; ++i)
+            shares[i] = shares[shareFront + i];
+        shares.resize(count);
+        shareFront = 0;
+    }
+    shares.push_back(MassShare());
+}
+
+void BodyCompound::ClearShares()
+{
+    shares.clear();
+    shareFront = 0;
+    sharesSummed = 0;
 }
 
 void BodyCompound::FoldBounds()
 {
+    // A child changed among those folded towards suffixEnd: all fold up to each one again.
+    if (folded < suffixEnd)
+    {
+        suffixEnd = 0;
+        folded = 0;
+    }
     btVector3 min(btScalar(BT_LARGE_FLOAT), btScalar(BT_LARGE_FLOAT), btScalar(BT_LARGE_FLOAT));
     btVector3 max(btScalar(-BT_LARGE_FLOAT), btScalar(-BT_LARGE_FLOAT), btScalar(-BT_LARGE_FLOAT));
-    if (folded > 0)
+    if (folded > suffixEnd)
     {
-        min = foldLo[folded - 1];
-        max = foldHi[folded - 1];
+        min = FoldLo(folded - 1);
+        max = FoldHi(folded - 1);
     }
-    const int count = lo.size();
+    const int count = BoundsCount();
 #if defined(__SSE__)
     // minps(a, b) is a < b ? a : b lane by lane, so minps(child, fold) keeps the fold unless
     // the child is below it, as the comparison below does (equal zeros and NaNs keep the
@@ -138,34 +268,50 @@ void BodyCompound::FoldBounds()
     const __m128 highW = _mm_set_ps(-BT_INFINITY, 0.0f, 0.0f, 0.0f);
     __m128 foldMin = _mm_loadu_ps(min.m_floats);
     __m128 foldMax = _mm_loadu_ps(max.m_floats);
-    for (int j = folded; j < count; ++j)
+    for (int j = std::max(folded, suffixEnd); j < count; ++j)
     {
-        const __m128 childLo = _mm_or_ps(_mm_and_ps(_mm_loadu_ps(lo[j].m_floats), xyz), lowW);
-        const __m128 childHi = _mm_or_ps(_mm_and_ps(_mm_loadu_ps(hi[j].m_floats), xyz), highW);
+        const __m128 childLo = _mm_or_ps(_mm_and_ps(_mm_loadu_ps(Lo(j).m_floats), xyz), lowW);
+        const __m128 childHi = _mm_or_ps(_mm_and_ps(_mm_loadu_ps(Hi(j).m_floats), xyz), highW);
         foldMin = _mm_min_ps(childLo, foldMin);
         foldMax = _mm_max_ps(childHi, foldMax);
-        _mm_storeu_ps(foldLo[j].m_floats, foldMin);
-        _mm_storeu_ps(foldHi[j].m_floats, foldMax);
+        _mm_storeu_ps(FoldLo(j).m_floats, foldMin);
+        _mm_storeu_ps(FoldHi(j).m_floats, foldMax);
     }
 #else
-    for (int j = folded; j < count; ++j)
+    for (int j = std::max(folded, suffixEnd); j < count; ++j)
     {
         for (int i = 0; i < 3; ++i)
         {
-            if (min[i] > lo[j][i])
-                min[i] = lo[j][i];
-            if (max[i] < hi[j][i])
-                max[i] = hi[j][i];
+            if (min[i] > Lo(j)[i])
+                min[i] = Lo(j)[i];
+            if (max[i] < Hi(j)[i])
+                max[i] = Hi(j)[i];
         }
-        foldLo[j] = min;
-        foldHi[j] = max;
+        FoldLo(j) = min;
+        FoldHi(j) = max;
     }
 #endif
     folded = count;
-    if (count > 0)
+    if (count > suffixEnd)
     {
-        min = foldLo[count - 1];
-        max = foldHi[count - 1];
+        min = FoldLo(count - 1);
+        max = FoldHi(count - 1);
+    }
+    if (suffixEnd > 0)
+    {
+        // The children after suffixEnd folded onto those before it.
+        const btVector3 after = min;
+        const btVector3 afterMax = max;
+        min = FoldLo(0);
+        max = FoldHi(0);
+        if (count > suffixEnd)
+            for (int i = 0; i < 3; ++i)
+            {
+                if (min[i] > after[i])
+                    min[i] = after[i];
+                if (max[i] < afterMax[i])
+                    max[i] = afterMax[i];
+            }
     }
     compound.SetBounds(min, max);
 }

@@ -138,7 +138,7 @@ void DeferredBroadphase::UpdateBounds(btDbvtProxy* proxy, const btVector3& aabbM
     m_deferedcollide = true;
     btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
     m_deferedcollide = false;
-    if (!leavesFixedSet && m_updates_done == done)
+    if ((!leavesFixedSet && m_updates_done == done) || WalksUnseen(proxy))
         return;
     const btDbvtNode* own = proxy->leaf;
     const auto offer = [this, proxy, own](const btDbvtNode* leaf) {
@@ -174,10 +174,14 @@ void DeferredBroadphase::Enter(btDbvtProxy* proxy)
     ListAppend(proxy, m_stageRoots[m_stageCurrent]);
     const int moves = m_MoveCount;
     m_MoveCount = 0;
-    if (m_deferedcollide)
+    if (m_deferedcollide || WalksUnseen(proxy))
     {
+        // Bullet's updates, their walks (if any) offering nothing that is kept.
+        const bool deferred = m_deferedcollide;
+        m_deferedcollide = true;
         for (int i = 0; i < moves; ++i)
             btDbvtBroadphase::setAabb(proxy, m_Moves[i][0], m_Moves[i][1], m_Dispatcher);
+        m_deferedcollide = deferred;
         return;
     }
     // The updates move the leaf without their walks; each one that moved it (Bullet counts

@@ -55,6 +55,15 @@ public:
             const_cast<DeferredBroadphase*>(this)->SettleWaiting();
     }
     const btBroadphaseProxy* WaitingProxy() const { return m_Waiting.load(std::memory_order_acquire); }
+    // Answers whether the pair filter refuses every pair of the proxy's object, whatever the
+    // other proxy: such a proxy's walks would offer nothing, and when the clean-up looks at
+    // every pair each step the count of offered pairs is never read, so they are skipped.
+    using LoneTest = bool (*)(const void* owner, const btBroadphaseProxy* proxy);
+    void SetLoneTest(LoneTest test, const void* owner)
+    {
+        m_LoneTest = test;
+        m_LoneOwner = owner;
+    }
     // Off: every proxy enters at once (what the filter reads may then change unseen).
     void SetDeferring(bool deferring)
     {
@@ -70,6 +79,10 @@ private:
     void Drop(btDbvtProxy* proxy);
     void OfferPairs(btDbvtProxy* proxy, int walks, const btDbvtVolume& all);
     void UpdateBounds(btDbvtProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher* dispatcher);
+    bool WalksUnseen(const btDbvtProxy* proxy) const
+    {
+        return m_LoneTest && m_cupdates >= 100 && m_LoneTest(m_LoneOwner, proxy);
+    }
 
     std::atomic<btDbvtProxy*> m_Waiting{nullptr};
     std::mutex m_Mutex;
@@ -82,6 +95,8 @@ private:
     btDbvtVolume m_Walks[kMaxMoves + 1];
     std::vector<std::pair<btDbvtProxy*, uint32_t>> m_Met[2];
     bool m_Deferring = true;
+    LoneTest m_LoneTest = nullptr;
+    const void* m_LoneOwner = nullptr;
 };
 
 } // namespace PhysicsKit::detail

@@ -92,8 +92,8 @@ bool SceneFilter::ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapp
     const Shape* s0 = FindShape(w0);
     const Shape* s1 = FindShape(w1);
     // The part ids carry the shapes' slots in their actors to the contact reports.
-    cp.m_partId0 = s0 ? static_cast<int>(s0->m_Slot) : -1;
-    cp.m_partId1 = s1 ? static_cast<int>(s1->m_Slot) : -1;
+    cp.m_partId0 = s0 ? static_cast<int>(s0->Slot()) : -1;
+    cp.m_partId1 = s1 ? static_cast<int>(s1->Slot()) : -1;
     if (!s0 || !s1)
         return false;
     const Scene& scene = s0->m_Actor->GetScene();

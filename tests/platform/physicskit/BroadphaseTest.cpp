@@ -31,9 +31,14 @@ struct TagFilter final : btOverlapFilterCallback
         ++calls;
         const auto tagA = reinterpret_cast<uintptr_t>(a->m_clientObject);
         const auto tagB = reinterpret_cast<uintptr_t>(b->m_clientObject);
+        if (Lone(tagA) || Lone(tagB))
+            return false;
         return (groups[tagA] + groups[tagB]) % 3 != 0;
     }
+    bool Lone(uintptr_t tag) const { return tag < lone.size() && lone[tag]; }
     std::vector<int> groups;
+    // Tags whose objects meet nothing, as a body whose shapes' groups meet no group.
+    std::vector<bool> lone;
     mutable int calls = 0;
 };
 
@@ -47,6 +52,11 @@ struct TreeSide
             broadphase = std::make_unique<btDbvtBroadphase>(&cache);
         broadphase->m_cupdates = 100;
         cache.setOverlapFilterCallback(&filter);
+        if (deferred)
+            static_cast<DeferredBroadphase*>(broadphase.get())
+                ->SetLoneTest([](const void* owner, const btBroadphaseProxy* proxy) {
+                    return static_cast<const TagFilter*>(owner)->Lone(reinterpret_cast<uintptr_t>(proxy->m_clientObject));
+                }, &filter);
     }
     IndexedPairCache cache;
     TagFilter filter;
@@ -92,6 +102,9 @@ struct TreeMix
     // Weights of: a refresh (destroy and create again), a move, a teleport, a destroy or a
     // create, a regrouping, a step, a query.
     int refresh, move, teleport, lifecycle, regroup, step, query;
+    // The spanning object and every fourth meet nothing at first; a regrouping turns that
+    // on or off.
+    bool lone = false;
 };
 
 class BroadphaseMix : public testing::TestWithParam<TreeMix>
@@ -123,6 +136,9 @@ TEST_P(BroadphaseMix, SameOperationsLeaveWhatBulletsBroadphaseLeaves)
         side->filter.groups.resize(boxes.size());
         for (size_t i = 0; i < boxes.size(); ++i)
             side->filter.groups[i] = static_cast<int>(i);
+        side->filter.lone.assign(boxes.size(), false);
+        for (size_t i = 0; mix.lone && i < boxes.size(); i += 4)
+            side->filter.lone[i] = true;
     }
     const auto create = [&](size_t i) {
         for (TreeSide* side : sides)
@@ -201,7 +217,11 @@ TEST_P(BroadphaseMix, SameOperationsLeaveWhatBulletsBroadphaseLeaves)
             // What the filter reads changes: the waiting proxy must meet the old groups.
             waiting->Settle();
             for (TreeSide* side : sides)
+            {
                 ++side->filter.groups[i];
+                if (mix.lone && side->filter.groups[i] % 2 == 0)
+                    side->filter.lone[i] = !side->filter.lone[i];
+            }
         }
         else if ((roll -= mix.step) < 0)
         {
@@ -234,7 +254,7 @@ TEST_P(BroadphaseMix, SameOperationsLeaveWhatBulletsBroadphaseLeaves)
     waiting->Settle();
     EXPECT_EQ(BroadphaseState(*plain.broadphase, plain.cache), BroadphaseState(*deferred.broadphase, deferred.cache));
     EXPECT_GT(reads, 50);
-    EXPECT_GT(mostPairs, mix.objects / 2);
+    EXPECT_GT(mostPairs, mix.objects / (mix.lone ? 4 : 2));
     // Proxies that never entered were never filtered against the others.
     EXPECT_LT(deferred.filter.calls, plain.filter.calls);
     for (size_t i = 0; i < boxes.size(); ++i)
@@ -247,6 +267,8 @@ constexpr TreeMix kTreeMixes[] = {
     {"Moves", 40, 2, 6, 2, 1, 1, 2, 1},
     {"Lifecycles", 24, 2, 2, 1, 5, 1, 2, 2},
     {"ManyObjects", 200, 6, 3, 1, 1, 1, 1, 1},
+    {"LoneRefreshes", 40, 6, 2, 1, 1, 2, 2, 1, true},
+    {"LoneMoves", 60, 2, 6, 2, 1, 2, 2, 1, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Broadphase, BroadphaseMix, testing::ValuesIn(kTreeMixes),

@@ -252,6 +252,31 @@ const ChangeCase kChangeCases[] = {
          c.Add(14, 16);
      },
      true},
+    // Most shapes leave from the front, then more come than the children's room held: the
+    // slots, child indices and shares of those left must follow, the mass frame kept or not.
+    {"FrontEmptiedThenRefilledWithTheMassFrameKept", 20,
+     [](Changes& c) {
+         for (int i = 0; i < 13; ++i)
+             c.Release(0);
+         c.Move(3, {0.2f, 0.0f, 0.1f});
+         c.Release(2);
+         c.Add(20, 45);
+         c.Release(0);
+         c.Move(12, {-0.1f, 0.3f, 0.0f});
+         c.Resize(9, {0.3f, 0.1f, 0.2f});
+     },
+     true},
+    {"FrontEmptiedThenRefilled", 20,
+     [](Changes& c) {
+         for (int i = 0; i < 13; ++i)
+             c.Release(0);
+         c.Move(3, {0.2f, 0.0f, 0.1f});
+         c.Release(2);
+         c.Add(20, 45);
+         c.Release(1);
+         c.Trigger(5, true);
+         c.Move(12, {-0.1f, 0.3f, 0.0f});
+     }},
     {"DownToOneAndUpAgain", 10,
      [](Changes& c) {
          while (c.shapes.size() > 1)
@@ -469,6 +494,91 @@ TEST(KitCompound, BoundsFoldAsBulletsComparisonsFoldThem)
             EXPECT_TRUE(SameBits(parts.foldHi[j].m_floats, max.m_floats, 4)) << "round " << round << ", child " << j;
         }
         EXPECT_EQ(parts.folded, count);
+    }
+}
+
+// Children leaving from the front, one changed now and then, added after: the bounds of those
+// left are their fold in child order bit for bit, equal zeros and NaNs included.
+TEST(KitCompound, BoundsOfChildrenLeftAfterTheFirstLeavesFoldAsAllOfThem)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float values[] = {0.0f, -0.0f, 1.5f, -1.5f, 0.25f, -3.0f, 7.0f, nan};
+    std::mt19937 random(517);
+    std::uniform_int_distribution<int> pick(0, 7);
+    btSphereShape sphere(0.5f);
+    btTransform identity;
+    identity.setIdentity();
+    const auto value = [&] { return values[pick(random)]; };
+    for (int round = 0; round < 30; ++round)
+    {
+        PhysicsKit::detail::BodyCompound parts;
+        std::vector<btVector3> lo;
+        std::vector<btVector3> hi;
+        const auto add = [&](int count) {
+            for (int j = 0; j < count; ++j)
+            {
+                parts.compound.Append(identity, &sphere);
+                lo.emplace_back(value(), value(), value());
+                hi.emplace_back(value(), value(), value());
+            }
+            parts.Resize(static_cast<int>(lo.size()));
+            for (size_t j = lo.size() - static_cast<size_t>(count); j < lo.size(); ++j)
+            {
+                parts.Lo(static_cast<int>(j)) = lo[j];
+                parts.Hi(static_cast<int>(j)) = hi[j];
+            }
+            parts.folded = std::min(parts.folded, static_cast<int>(lo.size()) - count);
+            parts.FoldBounds();
+        };
+        const auto expectFold = [&](int step) {
+            btVector3 min(btScalar(BT_LARGE_FLOAT), btScalar(BT_LARGE_FLOAT), btScalar(BT_LARGE_FLOAT));
+            btVector3 max(btScalar(-BT_LARGE_FLOAT), btScalar(-BT_LARGE_FLOAT), btScalar(-BT_LARGE_FLOAT));
+            for (size_t j = 0; j < lo.size(); ++j)
+                for (int i = 0; i < 3; ++i)
+                {
+                    if (min[i] > lo[j][i])
+                        min[i] = lo[j][i];
+                    if (max[i] < hi[j][i])
+                        max[i] = hi[j][i];
+                }
+            ASSERT_EQ(parts.compound.getNumChildShapes(), static_cast<int>(lo.size()));
+            EXPECT_TRUE(SameBits(parts.compound.BoundsLo().m_floats, min.m_floats, 3)) << "round " << round << ", step " << step;
+            EXPECT_TRUE(SameBits(parts.compound.BoundsHi().m_floats, max.m_floats, 3)) << "round " << round << ", step " << step;
+        };
+        add(6 + round % 9);
+        for (int step = 0; !lo.empty(); ++step)
+        {
+            const int roll = static_cast<int>(random() % 8);
+            if (roll < 5 || lo.size() < 3)
+            {
+                parts.EraseChild(0);
+                lo.erase(lo.begin());
+                hi.erase(hi.begin());
+                parts.FoldBounds();
+            }
+            else if (roll == 5)
+            {
+                const int changed = static_cast<int>(lo.size()) / 2;
+                lo[static_cast<size_t>(changed)] = btVector3(value(), value(), value());
+                parts.Lo(changed) = lo[static_cast<size_t>(changed)];
+                parts.folded = std::min(parts.folded, changed);
+                // Left unfolded now and then: the next change folds it.
+                if (step % 2 == 0)
+                    continue;
+                parts.FoldBounds();
+            }
+            else if (roll == 6)
+            {
+                const int erased = 1 + static_cast<int>(random() % (lo.size() - 1));
+                parts.EraseChild(erased);
+                lo.erase(lo.begin() + erased);
+                hi.erase(hi.begin() + erased);
+                parts.FoldBounds();
+            }
+            else if (step < 40)
+                add(1 + static_cast<int>(random() % 4));
+            expectFold(step);
+        }
     }
 }
 
