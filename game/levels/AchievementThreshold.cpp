@@ -5,16 +5,19 @@
 
 void AchievementThreshold::ReportFirstReached(IdTable* ids)
 {
-    // The singleton finds a manager it has not stored yet; with none at all nothing is tried.
+    // The singleton finds a manager it has not stored yet; with none at all the first id
+    // raises the null reference.
+    if (ids == nullptr)
+        Managed::RaiseNullReference();
     AchievementManager* manager = AchievementManager::get_Instance();
-    if (ids == nullptr || !ZozezEngine::IsAlive(manager))
-        return;
     bool reported = false;
     ids->ForEach(
         [&](System::String* id, int32_t)
         {
             if (reported)
                 return;
+            if (!ZozezEngine::IsAlive(manager))
+                Managed::RaiseNullReference();
             auto* test = static_cast<ThresholdTest*>(Managed::CreateDelegate(
                 Managed::ClassOf<ThresholdTest>(), this,
                 Managed::FindMethod(Managed::ClassOf<AchievementThreshold>(), "IsReached", 1, 0)));

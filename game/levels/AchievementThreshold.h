@@ -18,7 +18,8 @@ public:
     bool IsReached(int32_t required) { return reachedCount >= required; }
     ZZ_METHOD(IsReached);
     // Tries the ids (the table's keys) in its order on the manager the singleton gives and
-    // stops after the first one reported; nothing when there is no manager at all.
+    // stops after the first one reported; without a manager the first id raises the null
+    // reference.
     void ReportFirstReached(IdTable* ids);
     ZZ_METHOD(ReportFirstReached);
 };

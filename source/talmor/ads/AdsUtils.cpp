@@ -1,5 +1,6 @@
 #include "source/talmor/ads/AdsUtils.h"
 
+#include "Basalt/source/pf/DeviceInfo.h"
 #include "platform/foundation/URL.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/ScreenPresenter.h"
@@ -58,7 +59,9 @@ bool AdsUtils::interfaceIdiomIsIpad()
 
 bool AdsUtils::isSimulator()
 {
-    return false;
+    lang::Ptr<pf::DeviceInfo> info(new pf::DeviceInfo);
+    const std::string model = info->getModel();
+    return model == "iPhone Simulator" || model == "iPad Simulator";
 }
 
 std::string AdsUtils::pathToImage(const std::string& name)

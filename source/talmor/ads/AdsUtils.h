@@ -37,7 +37,7 @@ public:
     static void dismissViewController(UIKit::ViewController* controller, bool animated);
     // Asked once per process and cached.
     static bool interfaceIdiomIsIpad();
-    // Always false: the player never runs in a device simulator.
+    // The device's model is one of the simulators' ("iPhone Simulator", "iPad Simulator").
     static bool isSimulator();
     static std::string pathToImage(const std::string& name);
 

@@ -19,6 +19,7 @@
 #include "game/services/DataTable.h"
 #include "platform/runtime/Strings.h"
 #include "tests/game/services/ScriptedGameCenter.h"
+#include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/LogCapture.h"
 
@@ -98,6 +99,18 @@ TEST_F(AchievementThresholdTest, OnlyTheFirstMetIdInTableOrderIsReported)
     EXPECT_EQ(Reported(), std::vector<std::string>{"nearer 100"});
     EXPECT_TRUE(Reaching(2)->IsReached(2));
     EXPECT_FALSE(Reaching(1)->IsReached(2));
+}
+
+// With no achievement manager anywhere, the first id asked raises the null reference; an empty
+// table asks nothing.
+TEST_F(AchievementThresholdTest, WithoutAManagerTheFirstIdRaisesTheNullReference)
+{
+    ZozezEngine::Object::DestroyImmediate(AchievementManager::get_Instance()->get_gameObject());
+    AchievementManager::instance = nullptr;
+    EXPECT_EQ(0U, RaisedBy([] { Reaching(1)->ReportFirstReached(AchievementThreshold::IdTable::New()); }).size());
+    AchievementThreshold::IdTable* ids = Ids({{"near", 1}});
+    EXPECT_EQ(0U, RaisedBy([&] { Reaching(1)->ReportFirstReached(ids); }).rfind("System.NullReferenceException", 0));
+    EXPECT_TRUE(Reported().empty());
 }
 
 TEST_F(AchievementThresholdTest, AnExplodedObjectOrPropRaisesTheTotalAndOffersEveryExplosionAchievementThatItReaches)

@@ -415,6 +415,56 @@ TEST_F(VisualsTest, APooledTemplateImpactPlaysThePoolsOwnEffectAtTheHit)
     EXPECT_TRUE(system->get_isPlaying()) << "moved and played, not only moved";
 }
 
+// Kind 0 plays a pooled copy of the effect object at the hit, kind 2 the effect object's own
+// particle system where it stands; an unknown kind does nothing.
+TEST_F(VisualsTest, PooledAndOwnParticleImpactsPlayTheirEffectsAndUnknownKindsNothing)
+{
+    GameObject* prefab = Make("dust");
+    prefab->get_transform()->set_position(Vector3(-50.0F, 0.0F, 0.0F));
+    auto* own = prefab->AddComponent<ZozezEngine::ParticleSystem>();
+    auto* pool = Make("pool")->AddComponent<EffectPool>();
+    RunGameFrame(0.02);
+    own->Stop();
+
+    auto* impacts = Make("crate")->AddComponent<ImpactEffects>();
+    impacts->effectObject = prefab;
+    impacts->hitLayers = ZozezEngine::LayerMask::op_Implicit(1 << kPresserLayerIndex);
+    impacts->depthOffset = 2.0F;
+    GameObject* other = Make("other");
+    other->set_layer(kPresserLayerIndex);
+    ZozezEngine::Collision* c = Hit(other, 3.0F);
+    c->m_Contacts = Managed::Array<ZozezEngine::ContactPoint>::New(1);
+    (*c->m_Contacts)[0].m_Point = Vector3(4.0F, 5.0F, 6.0F);
+    (*c->m_Contacts)[0].m_OtherCollider = other->AddComponent<ZozezEngine::BoxCollider>();
+    const auto pooledCopies = [&]
+    {
+        std::vector<ZozezEngine::Transform*> copies;
+        for (int32_t i = 0; i < pool->get_transform()->get_childCount(); ++i)
+            if (ZozezEngine::Transform* child = pool->get_transform()->GetChild(i);
+                child->GetComponent<ZozezEngine::ParticleSystem>() != nullptr)
+                copies.push_back(child);
+        return copies;
+    };
+    const size_t before = pooledCopies().size();
+
+    impacts->effectKinds->Add(7);
+    impacts->OnCollisionEnter(c);
+    EXPECT_EQ(before, pooledCopies().size()) << "kind 7 does nothing";
+    EXPECT_FALSE(own->get_isPlaying());
+
+    impacts->effectKinds->Clear();
+    impacts->effectKinds->Add(ImpactEffects::kPooled);
+    impacts->effectKinds->Add(ImpactEffects::kOwnParticles);
+    impacts->lastEffectTime = -10.0F;
+    impacts->OnCollisionEnter(c);
+    std::vector<ZozezEngine::Transform*> copies = pooledCopies();
+    ASSERT_EQ(before + 1, copies.size()) << "one pooled copy";
+    EXPECT_EQ(Vector3(4.0F, 5.0F, 8.0F), copies.back()->get_position());
+    EXPECT_TRUE(copies.back()->GetComponent<ZozezEngine::ParticleSystem>()->get_isPlaying());
+    EXPECT_TRUE(own->get_isPlaying()) << "the effect object's own system";
+    EXPECT_EQ(Vector3(-50.0F, 0.0F, 0.0F), prefab->get_transform()->get_position()) << "played where it stands";
+}
+
 TEST_F(VisualsTest, ImpactEffectsRespectTheirIntervalSpeedAndLayers)
 {
     GameObject* object = Make("crate");

@@ -154,6 +154,11 @@ TEST_F(LevelHudWidgetTest, TheCollectibleCounterShowsTheLevelsCountAgainstItsEpi
     RunGameFrame();
     EXPECT_FALSE(hidden->get_gameObject()->get_activeSelf()) << "a level without collectibles hides it";
     EXPECT_EQ("", Managed::ToUtf8(hidden->totalText));
+
+    m_Flow->specialLevelName = Str("Ep9"); // no episode has that key
+    CollectibleCounter* unmatched = counter(true);
+    EXPECT_EQ(CollectibleCounter::kNoEpisodeTotal, Managed::ToUtf8(unmatched->totalText));
+    EXPECT_EQ(std::string("04/") + CollectibleCounter::kNoEpisodeTotal, Managed::ToUtf8(unmatched->countLabel->get_text()));
 }
 
 TEST_F(LevelHudWidgetTest, TheCurrentCurrencyWidgetIsTheLastEnabledAndAddWithoutACounterIsHarmless)

@@ -7,6 +7,8 @@
 #include "source/talmor/ads/AdsUtils.h"
 #include "source/talmor/ads/RendererView.h"
 
+#include "Basalt/source/pf/DeviceInfo.h"
+
 #include "platform/uikit/Application.h"
 #include "platform/uikit/ApplicationDelegate.h"
 #include "platform/uikit/ScreenPresenter.h"
@@ -61,6 +63,22 @@ TEST(AdsTextTest, TheTabletIdiomIsAskedOnceAndKept)
     traits.idiom = 0;
     EXPECT_TRUE(bml::ads::AdsUtils::interfaceIdiomIsIpad());
     traits = saved;
+}
+
+// Only the two simulator model names count as a simulator.
+TEST(AdsTextTest, OnlyTheSimulatorModelsAreASimulator)
+{
+    static std::string model;
+    pf::setModelSource([] { return model; });
+    const std::pair<const char*, bool> cases[] = {
+        {"iPhone Simulator", true}, {"iPad Simulator", true}, {"iPhone", false}, {"iPad3,4", false},
+        {"iphone simulator", false}, {"x86_64", false}, {"", false}};
+    for (const auto& [name, simulator] : cases)
+    {
+        model = name;
+        EXPECT_EQ(bml::ads::AdsUtils::isSimulator(), simulator) << name;
+    }
+    pf::setModelSource(nullptr);
 }
 
 TEST(AdsTextTest, TextsBecomeFileAbsoluteOrRelativeUrls)

@@ -216,6 +216,27 @@ TEST_F(LoginController, FieldErrorsOfTheLogicShowOnTheirScreen)
     EXPECT_FALSE(signIn->emailErrorButton->IsHidden());
 }
 
+// Kinds 1 and 4 and those past 14 leave the presented screen as it is; a network failure
+// before any action button was pressed shows nothing either, and both ways of showing a
+// view present the same screens.
+TEST_F(LoginController, ViewKindsWithoutAScreenLeaveThePresentedOneUp)
+{
+    provider->showView(bml::SignIn);
+    bml::SSignInView* page = shown<bml::SSignInView>();
+    ASSERT_NE(page, nullptr);
+    for (const int kind : {1, 4, 15, 40, static_cast<int>(bml::NoNetworkConnectivity)})
+    {
+        provider->showView(kind);
+        provider->refreshView(kind);
+        EXPECT_EQ(shown<bml::SSignInView>(), page) << kind;
+        EXPECT_FALSE(page->IsHidden()) << kind;
+    }
+    provider->refreshView(bml::ForgotPassword);
+    EXPECT_NE(shown<bml::SForgotPasswordView>(), nullptr);
+    EXPECT_TRUE(page->IsHidden()) << "the sign-in page went down first";
+    EXPECT_TRUE(listener.calls.empty());
+}
+
 TEST_F(LoginController, HelpPagesShowTheirPictureAndText)
 {
     struct Case
