@@ -8,6 +8,8 @@
 #include "tests/game/cloud/CloudGlueRun.h"
 #include "tests/game/cloud/CloudGlueStandIn.h"
 
+#include "Runtime/Audio/AudioManager.h"
+#include "platform/soundkit/SoundSystem.h"
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Platform/PlatformFolders.h"
 #include "Runtime/Utilities/Argv.h"
@@ -1026,8 +1028,8 @@ TEST_F(CloudTest, TheClientParametersFollowTheSettingsRowAndColumn)
 }
 
 // The channel asks for its sounds by name: a load keeps the clip found under the prefix
-// (the newer one for a name loaded twice), an unload forgets it, and a play or unload of a
-// name never loaded changes nothing.
+// (the newer one for a name loaded twice), a play sounds it once, an unload forgets it, and
+// a play or unload of a name never loaded changes nothing.
 TEST_F(CloudTest, ChannelSoundsAreLoadedUnderThePrefixReplacedByNameAndDropped)
 {
     CommandLine({});
@@ -1060,14 +1062,38 @@ TEST_F(CloudTest, ChannelSoundsAreLoadedUnderThePrefixReplacedByNameAndDropped)
     CloudServices::OnChannelAudioAction(0, nullptr, Str("nothing here"));
     EXPECT_EQ(1, CloudServices::channelSounds->get_Count()) << "nothing loads, nothing is kept";
 
+    // A play sounds the held clip once on the emitter; a name never loaded sounds nothing.
+    SoundKit::SoundSystem* sound = GetAudioManager().GetSoundSystem();
+    ASSERT_NE(nullptr, sound);
+    const auto playing = [sound] { return sound->Lock()->GetPlayingCount(); };
+    ASSERT_EQ(0U, playing()) << "nothing sounds yet";
     for (int32_t action : {1, 2, 7})
         CloudServices::OnChannelAudioAction(action, nullptr, Str("never loaded"));
+    EXPECT_EQ(0U, playing());
     CloudServices::OnChannelAudioAction(1, nullptr, Str("tap"));
+    EXPECT_EQ(1U, playing());
     CloudServices::OnChannelAudioAction(7, nullptr, Str("tap"));
     EXPECT_EQ(second, held("tap")) << "playing and unknown actions keep the clip";
     CloudServices::OnChannelAudioAction(2, nullptr, Str("tap"));
     EXPECT_EQ(0, CloudServices::channelSounds->get_Count());
     // The start-up's login (there is no address) fails here, not in the next case's session.
+    EXPECT_TRUE(RunUntil([] { return CloudServices::get_State() == CloudServices::kStateOffline; }));
+}
+
+// With the settings' test-device flag the start-up makes the test device and reads the SDK's
+// name for it; without the flag there is neither (the start-up case above).
+TEST_F(CloudTest, TheTestDeviceFlagMakesTheTestDeviceAndReadsItsName)
+{
+    GameSettings* game = Make("settings")->AddComponent<GameSettings>();
+    game->settings = Managed::New<GameSettingsRecord>();
+    game->settings->flagC = true;
+    CommandLine({});
+    MakeServices();
+    ASSERT_TRUE(CloudServices::get_IsReady());
+    EXPECT_NE(nullptr, CloudServices::get_TestDevice());
+    const std::string name = Managed::ToUtf8(CloudServices::get_TestDeviceName());
+    EXPECT_FALSE(name.empty());
+    EXPECT_EQ(Managed::ToUtf8(Bml::TestDevice::GetDeviceName()), name);
     EXPECT_TRUE(RunUntil([] { return CloudServices::get_State() == CloudServices::kStateOffline; }));
 }
 

@@ -662,14 +662,22 @@ TEST_F(PartBoxTest, ItemAndProgressEventsAreEachFollowedByOneCountersEventInOrde
             lines.push_back(line);
         return lines;
     };
-    const auto expectCounters = [](const std::string& line)
+    // Each counter its own value: the five tracked counts told E, C, D, B, A.
+    GameProgress::SetTrackedCountA(11);
+    GameProgress::SetTrackedCountB(12);
+    GameProgress::SetTrackedCountC(13);
+    GameProgress::SetTrackedCountD(14);
+    GameProgress::SetTrackedCountE(15);
+    const std::vector<int32_t> values = {GameProgress::GetCurrency(), 15, 13, 14, 12, 11, GameProgress::GetItemTotal()};
+    const auto expectCounters = [&values](const std::string& line)
     {
         EXPECT_NE(std::string::npos, line.find(LevelAnalytics::kCountersEvent)) << line;
         size_t at = 0;
-        for (const char* key : LevelAnalytics::kCounterKeys)
+        for (size_t i = 0; i < values.size(); ++i)
         {
-            const size_t next = line.find(std::string("\"") + key + "\"");
-            ASSERT_NE(std::string::npos, next) << key;
+            const char* key = LevelAnalytics::kCounterKeys[i];
+            const size_t next = line.find(std::string("\"") + key + "\":\"" + std::to_string(values[i]) + "\"");
+            ASSERT_NE(std::string::npos, next) << key << " in " << line;
             EXPECT_LT(at, next) << key << " follows the one before";
             at = next;
         }

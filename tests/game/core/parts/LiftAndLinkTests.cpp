@@ -100,7 +100,8 @@ TEST_F(LiftAndLinkTest, AForcePartsChordTurnsWithItsTiltAndMirrorsWhenFlipped)
 }
 
 // Both lift parts set their own bodies up for a run (drag 1 and angular drag 0.2, not the
-// base's 0.2 and 0.05) and, under the level's support rule, need a supporting neighbour.
+// base's 0.2 and 0.05, interpolated) and, under the level's support rule, need a supporting
+// neighbour. They lift only while their contraption runs.
 TEST_F(LiftAndLinkTest, TheLiftPartsSetUpTheirOwnBodiesAndNeedASupportUnderTheRule)
 {
     Contraption* built = MakeContraption("lift parts");
@@ -139,7 +140,23 @@ TEST_F(LiftAndLinkTest, TheLiftPartsSetUpTheirOwnBodiesAndNeedASupportUnderTheRu
             << c.x;
         EXPECT_FLOAT_EQ(c.mass, body->get_mass()) << c.x;
         EXPECT_EQ(56, static_cast<int32_t>(body->get_constraints())) << c.x;
+        EXPECT_EQ(::RigidbodyInterpolation::Interpolate,
+                  static_cast<::Rigidbody*>(::Object::IDToPointer(body->GetInstanceID()))->GetInterpolation())
+            << c.x;
     }
+
+    // Once the copy no longer runs, the physics step reads no wind and pushes nothing.
+    FieldOf<bool>(run, "isRunning") = false;
+    const Vector3 wind(-3.0F, 0.0F, 0.0F);
+    auto* boxCopy = run->FindPartAt(0, 0)->get_gameObject()->GetComponent<BoxPart>();
+    auto* forceCopy = run->FindPartAt(2, 0)->get_gameObject()->GetComponent<ForcePart>();
+    boxCopy->set_StoredVector(wind);
+    forceCopy->set_StoredVector(wind);
+    boxCopy->FixedUpdate();
+    forceCopy->FixedUpdate();
+    EXPECT_EQ(wind, boxCopy->get_StoredVector());
+    EXPECT_EQ(wind, forceCopy->get_StoredVector());
+    FieldOf<bool>(run, "isRunning") = true;
 }
 
 TEST_F(LiftAndLinkTest, AWingAtAnAngleOfAttackLiftsAndIsCapped)

@@ -1542,6 +1542,16 @@ TEST_F(NewsPanelTest, DrawingShowsTheTabAloneAtRestAndCullsPagesOutOfView)
     EXPECT_EQ(draws(), 4);
     panel->SetState(NewsPanel::kSlidingIn);
     EXPECT_EQ(draws(), 4);
+    // Closed but still on its way in: everything, as open.
+    panel->SetState(NewsPanel::kClosed);
+    panel->panelOffset = panel->shownPanelOffset = panel->openOffset;
+    EXPECT_EQ(draws(), 16);
+    // Below the dragging state the panel draws nothing.
+    for (const int32_t state : {NewsPanel::kEmpty, NewsPanel::kInitial})
+    {
+        panel->SetState(state);
+        EXPECT_EQ(draws(), 0) << state;
+    }
     // Open on page 0: dimming, background, page 0's four items and their overlays (page 1
     // is off screen), two dots, then the tab, decoration and badge.
     panel->SetState(NewsPanel::kOpen);
