@@ -72,6 +72,11 @@ PickupNotice* PickupHandler(System::Object* target)
     return ScreenUtil::MethodDelegate<PickupNotice>(target, "OnCollected", 0);
 }
 
+EventDispatcher<CollectiblePickedEvent>::Handler* PickedHandler(System::Object* target)
+{
+    return EventDispatcher<CollectiblePickedEvent>::MakeHandler(target, "OnCollectiblePicked");
+}
+
 CurrencyBoxNotice* BoxHandler(System::Object* target)
 {
     return ScreenUtil::MethodDelegate<CurrencyBoxNotice>(target, "OnCollected", 0);
@@ -94,6 +99,7 @@ void CollectibleCounter::OnEnable()
 {
     CurrencyBox::add_AnyCollected(BoxHandler(this));
     CollectiblePickup::add_AnyCollected(PickupHandler(this));
+    EventDispatcher<CollectiblePickedEvent>::Subscribe(PickedHandler(this));
     countLabel = ScreenUtil::ChildComponent<ZozezEngine::TextMesh>(get_gameObject(), kCountChild);
     shadowLabel = ScreenUtil::ChildComponent<ZozezEngine::TextMesh>(get_gameObject(), kShadowChild);
     if (LevelHasCollectibles())
@@ -110,6 +116,7 @@ void CollectibleCounter::OnDisable()
 {
     CurrencyBox::remove_AnyCollected(BoxHandler(this));
     CollectiblePickup::remove_AnyCollected(PickupHandler(this));
+    EventDispatcher<CollectiblePickedEvent>::Unsubscribe(PickedHandler(this));
 }
 
 void CollectibleCounter::Start()
@@ -127,6 +134,11 @@ void CollectibleCounter::Refresh()
         countLabel->set_text(Managed::NewString(text.c_str()));
     if (IsAlive(shadowLabel))
         shadowLabel->set_text(Managed::NewString(text.c_str()));
+}
+
+void CollectibleCounter::OnCollectiblePicked(CollectiblePickedEvent)
+{
+    OnCollected();
 }
 
 void CollectibleCounter::OnCollected()

@@ -5,7 +5,8 @@
 // its target, refresh re-reads the stored amount; the last enabled one is current and
 // hands itself to its currency fly effect.
 // CollectibleCounter shows the level's collected count against its episode's total and
-// refreshes on every collected box or pickup. Main thread.
+// refreshes on every collected box or pickup and on every pick of the level's random
+// collectible. Main thread.
 
 #include "game/core/GameBehaviour.h"
 #include "game/core/GameEvents.h"
@@ -99,4 +100,7 @@ public:
     ZZ_METHOD(Refresh);
     void OnCollected();
     ZZ_METHOD(OnCollected);
+    // A pick of the level's random collectible (CollectiblePickedEvent).
+    void OnCollectiblePicked(CollectiblePickedEvent e);
+    ZZ_METHOD(OnCollectiblePicked);
 };

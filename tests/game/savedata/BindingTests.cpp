@@ -140,6 +140,13 @@ TEST_F(BindingTest, RebindingToFewerParametersKeepsFittingValuesAndUntypesTheRes
     // Back to the longer method: the surplus entry is typed again with its old value.
     binding->methodName = Str("Take");
     EXPECT_EQ("9 'nine'", ShowArguments(binding->BuildArguments()));
+
+    // A name no method has gives a new empty list and leaves the stored one as it was.
+    binding->methodName = Str("NoSuchMethod");
+    EXPECT_EQ(0, binding->GetParameters()->get_Count());
+    EXPECT_EQ(parameters, binding->parameters);
+    binding->methodName = Str("Take");
+    EXPECT_EQ("9 'nine'", ShowArguments(binding->BuildArguments()));
 }
 
 TEST_F(BindingTest, InvalidBindingsReportFalseAndCannotBeCalled)

@@ -269,6 +269,8 @@ TEST_F(XmlDataStoreTest, DamagedStoreFileIsKeptAsideAndTheBackupLoadsAndStaysThe
         const char* what;
         bool encrypted;
         std::function<std::string(std::string)> damage;
+        // The reason the error line gives (empty: not checked).
+        const char* reason;
     };
     // The same store saved in the other form, as a file left by another store.
     const auto otherForm = [this](bool encrypted)
@@ -281,17 +283,20 @@ TEST_F(XmlDataStoreTest, DamagedStoreFileIsKeptAsideAndTheBackupLoadsAndStaysThe
         return bytes;
     };
     const Case cases[] = {
-        {"cut to 19 bytes", true, [](std::string b) { return b.substr(0, 19); }},
-        {"a byte changed after offset 20", true, [](std::string b) { b[b.size() - 3] ^= 1; return b; }},
-        {"a digest byte changed", true, [](std::string b) { b[4] ^= 0x80; return b; }},
-        {"plain file read as encrypted", true, [&](std::string) { return otherForm(true); }},
-        {"encrypted file read as plain", false, [&](std::string) { return otherForm(false); }},
-        {"malformed XML", false, [](std::string b) { return b.substr(0, b.size() - 4); }},
-        {"another root element", false, [](std::string) { return std::string("<store/>"); }},
+        {"cut to 19 bytes", true, [](std::string b) { return b.substr(0, 19); }, XmlDataStore::kShortFileMessage},
+        {"a byte changed after offset 20", true, [](std::string b) { b[b.size() - 3] ^= 1; return b; },
+         XmlDataStore::kDigestMismatchMessage},
+        {"a digest byte changed", true, [](std::string b) { b[4] ^= 0x80; return b; },
+         XmlDataStore::kDigestMismatchMessage},
+        {"plain file read as encrypted", true, [&](std::string) { return otherForm(true); }, ""},
+        {"encrypted file read as plain", false, [&](std::string) { return otherForm(false); }, ""},
+        {"malformed XML", false, [](std::string b) { return b.substr(0, b.size() - 4); }, ""},
+        {"another root element", false, [](std::string) { return std::string("<store/>"); },
+         XmlDataStore::kMissingRootMessage},
         {"an entry without a value", false,
-         [](std::string) { return std::string("<data><Int32 key=\"round\" value=\"9\"/><Int32 key=\"x\"/></data>"); }},
+         [](std::string) { return std::string("<data><Int32 key=\"round\" value=\"9\"/><Int32 key=\"x\"/></data>"); }, ""},
         {"an accepted entry without a key", false,
-         [](std::string) { return std::string("<data><Int32 key=\"round\" value=\"9\"/><Int32 value=\"4\"/></data>"); }},
+         [](std::string) { return std::string("<data><Int32 key=\"round\" value=\"9\"/><Int32 value=\"4\"/></data>"); }, ""},
     };
     for (const Case& c : cases)
     {
@@ -311,6 +316,7 @@ TEST_F(XmlDataStoreTest, DamagedStoreFileIsKeptAsideAndTheBackupLoadsAndStaysThe
         EXPECT_FALSE(fs::exists(StorePath())) << c.what;
         EXPECT_EQ(1, capture.Count("is damaged")) << c.what << "\n" << capture.Text();
         EXPECT_TRUE(capture.Contains(aside)) << c.what << "\n" << capture.Text();
+        EXPECT_TRUE(capture.Contains(c.reason)) << c.what << "\n" << capture.Text();
 
         store->SetInt(Str("round"), 3);
         ASSERT_TRUE(store->Save()) << c.what;

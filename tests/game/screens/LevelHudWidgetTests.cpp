@@ -144,11 +144,18 @@ TEST_F(LevelHudWidgetTest, TheCollectibleCounterShowsTheLevelsCountAgainstItsEpi
     GameProgress::SetNamedCount(Str("Ep1_L2"), 11);
     HudEvents::RaisePlain(CollectiblePickup::AnyCollected);
     EXPECT_EQ("11/12", Managed::ToUtf8(shown->shadowLabel->get_text()));
+    // A pick of the level's random collectible refreshes and pulses it too.
+    animation->Stop();
+    GameProgress::SetNamedCount(Str("Ep1_L2"), 12);
+    EventDispatcher<CollectiblePickedEvent>::Send(CollectiblePickedEvent(nullptr));
+    EXPECT_EQ("12/12", Managed::ToUtf8(shown->countLabel->get_text()));
+    EXPECT_TRUE(animation->get_isPlaying());
 
     shown->get_gameObject()->SetActive(false);
     GameProgress::SetNamedCount(Str("Ep1_L2"), 4);
     HudEvents::RaisePlain(CollectiblePickup::AnyCollected);
-    EXPECT_EQ("11/12", Managed::ToUtf8(shown->countLabel->get_text())) << "disabled: no longer listening";
+    EventDispatcher<CollectiblePickedEvent>::Send(CollectiblePickedEvent(nullptr));
+    EXPECT_EQ("12/12", Managed::ToUtf8(shown->countLabel->get_text())) << "disabled: no longer listening";
 
     CollectibleCounter* hidden = counter(false);
     RunGameFrame();
