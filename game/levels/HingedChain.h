@@ -6,8 +6,8 @@
 // snap clip; on the way back to building from a run (not when a saved break force marks a
 // weak link, which only the intro restores) a chain with a snapped hinge is restored, and a
 // whole one has its links put back where they were laid out, at rest, so that every run
-// meets the chain as the first did. The regenerate hook builds, the clearing hook resets the
-// anchor and clears.
+// meets the chain as the first did. The regenerate hook builds; the clearing hook is answered
+// by Clear, which shares its name (ResetAnchor also turns the start anchor back first).
 //
 // ChainLink: the BreakableObject on each link and on the end anchor that saves the link's
 // pose and hinge and puts both back (re-adding a snapped hinge) over two physics steps, or
@@ -125,13 +125,11 @@ public:
     ZZ_METHOD(UpdateConnectors);
     void OnLevelStateChanged(GameStateChanged e);
     ZZ_METHOD(OnLevelStateChanged);
-    // The hooks: regenerate builds, clear resets the anchor and clears.
+    // The regenerate hook builds; the clearing hook finds Clear above by its name.
     void Rebuild() { Build(); }
     ZZ_METHOD(Rebuild);
     void RegenerateHook() { Rebuild(); }
     ZZ_METHOD_NAMED("Regenerate", RegenerateHook);
-    void ClearHook() { ResetAnchor(); }
-    ZZ_METHOD_NAMED("Clear", ClearHook);
 
 private:
     bool FindAnchors();

@@ -1,6 +1,6 @@
 #pragma once
 // ChannelPlacement: keeps the video channel's ads placement visible while the cloud services
-// are ready and the screen allows it (menus, or a level that has ended), and opens the
+// are ready and the screen allows it (menus, or a level paused in a run or while building), and opens the
 // channel screen when the ads service reports the placement's action. Main thread.
 
 #include "bindings/BmlProxies.h"
@@ -35,8 +35,8 @@ public:
     ZZ_METHOD(OnChannelState);
     bool OnAdAction(System::String* name, System::String* action);
     ZZ_METHOD(OnAdAction);
-    // Shows the placement when the services are ready, the settings allow it and no level
-    // is being played.
+    // Shows the placement when the services are ready, the settings allow it and there is
+    // no level or the level is paused (run paused or building paused).
     void ShowIfAllowed();
     ZZ_METHOD(ShowIfAllowed);
 

@@ -26,6 +26,8 @@ template <class Signature> class Event
 {
 public:
     Event() : m_Id(detail::nextEventId()) {}
+    // Events compare by identity: a copy is the same event, a new one another.
+    bool operator==(const Event& other) const { return m_Id == other.m_Id; }
     bool operator<(const Event& other) const { return m_Id < other.m_Id; }
 
 private:

@@ -367,21 +367,33 @@ TEST_F(HingedChainTest, ABuildAddsAtMostOneHundredAndOneLinks)
     EXPECT_NEAR(100.5F * 1.2F + 0.7F, FieldOf<ZozezEngine::Transform*>(chain, "endAnchor")->get_position().x, 1e-3F);
 }
 
-// The clearing hook turns the start anchor back, keeps the links' break forces and removes
-// the links and the connector visuals.
-TEST_F(HingedChainTest, ResettingTheAnchorTurnsItBackAndClearsTheChain)
+// The clearing hook (the base class's, as other code clears a generated prop) keeps the
+// links' break forces and removes the links and the connector visuals; resetting the anchor
+// also turns the start anchor back.
+TEST_F(HingedChainTest, TheClearingHookClearsTheChainAndResettingTheAnchorAlsoTurnsItBack)
 {
-    HingedChain* chain = MakeChain(Vector3(0.0F, 40.0F, 0.0F), Vector3(3.0F, 4.0F, 0.0F));
-    ZozezEngine::Transform* start = chain->get_transform()->FindChild(Managed::NewString(LevelNames::kChainStartAnchor));
-    ASSERT_EQ(4, start->get_childCount());
-    ASSERT_GT(ZozezEngine::Quaternion::Angle(ZozezEngine::Quaternion::get_identity(), start->get_rotation()), 50.0F)
-        << "the links point at the end anchor";
-    chain->ResetAnchor();
-    EXPECT_LT(ZozezEngine::Quaternion::Angle(ZozezEngine::Quaternion::get_identity(), start->get_rotation()), 1e-3F);
-    EXPECT_EQ(0, start->get_childCount());
-    EXPECT_FALSE(IsAlive(chain->get_transform()->FindChild(Managed::NewString(LevelNames::kChainConnectorRoot))));
-    ASSERT_EQ(4, chain->savedBreakForces->Count());
-    EXPECT_FLOAT_EQ(200.0F, chain->savedBreakForces->Get(3));
+    const float turned = 53.13F; // atan2(4, 3)
+    for (const bool reset : {false, true})
+    {
+        SCOPED_TRACE(reset ? "reset anchor" : "clearing hook");
+        HingedChain* chain = MakeChain(Vector3(0.0F, reset ? 60.0F : 40.0F, 0.0F), Vector3(3.0F, 4.0F, 0.0F));
+        ZozezEngine::Transform* start =
+            chain->get_transform()->FindChild(Managed::NewString(LevelNames::kChainStartAnchor));
+        ASSERT_EQ(4, start->get_childCount());
+        const auto angle = [start]
+        { return ZozezEngine::Quaternion::Angle(ZozezEngine::Quaternion::get_identity(), start->get_rotation()); };
+        ASSERT_NEAR(turned, angle(), 0.01F) << "the links point at the end anchor";
+        if (reset)
+            chain->ResetAnchor();
+        else
+            static_cast<HookBehaviour*>(chain)->Clear();
+        EXPECT_NEAR(reset ? 0.0F : turned, angle(), 0.01F);
+        EXPECT_EQ(0, start->get_childCount());
+        EXPECT_EQ(0, FieldOf<HingedChain::TransformList*>(chain, "links")->Count());
+        EXPECT_FALSE(IsAlive(chain->get_transform()->FindChild(Managed::NewString(LevelNames::kChainConnectorRoot))));
+        ASSERT_EQ(4, chain->savedBreakForces->Count());
+        EXPECT_FLOAT_EQ(200.0F, chain->savedBreakForces->Get(3));
+    }
 }
 
 TEST_F(HingedChainTest, ALoadedChainSnapsOnceARunAndIsWholeAgainBackInBuilding)

@@ -153,6 +153,24 @@ TEST_F(EventTest, HandlerRemovedAfterANestedCallIsSkippedAndErasedByTheOuterCall
     EXPECT_EQ(2u, storage->handlers.size());
 }
 
+// An event is its identity: a copy compares equal and reaches the handlers of the original,
+// a new event of the same signature is another and reaches none of them.
+TEST_F(EventTest, ACopyIsTheSameEventAndANewOneIsAnother)
+{
+    const Event<void(int)> event;
+    const Event<void(int)> copy = event;
+    const Event<void(int)> other;
+    EXPECT_TRUE(copy == event);
+    EXPECT_FALSE(other == event);
+    EXPECT_TRUE(other < event || event < other);
+    Ptr<Link> link = lang::event::listen(event, [&](int value) { journal.push_back(std::to_string(value)); });
+    lang::event::call(copy, 1);
+    lang::event::call(other, 2);
+    lang::event::post(copy, 3);
+    lang::event::process(0.0f);
+    EXPECT_EQ((std::vector<std::string>{"1", "3"}), journal);
+}
+
 TEST_F(EventTest, HandlerAddedDuringACallRunsFromTheNextCall)
 {
     Event<void()> event;
