@@ -133,6 +133,7 @@ TEST_F(BindingTest, RebindingToFewerParametersKeepsFittingValuesAndUntypesTheRes
     EXPECT_EQ(nullptr, parameters->get_Item(1)->type);
     EXPECT_EQ("nine", Managed::ToUtf8(parameters->get_Item(1)->stringValue)) << "the surplus entry keeps its value";
     EXPECT_EQ("9", ShowArguments(binding->BuildArguments()));
+    EXPECT_EQ(1, binding->get_ParameterCount()) << "the method's own count, not the stored entries'";
     ASSERT_TRUE(binding->IsValid());
     binding->Invoke();
     EXPECT_EQ("One 9", Events().back());
@@ -140,6 +141,9 @@ TEST_F(BindingTest, RebindingToFewerParametersKeepsFittingValuesAndUntypesTheRes
     // Back to the longer method: the surplus entry is typed again with its old value.
     binding->methodName = Str("Take");
     EXPECT_EQ("9 'nine'", ShowArguments(binding->BuildArguments()));
+    EXPECT_EQ(2, binding->get_ParameterCount());
+    binding->methodName = Str("NoSuchMethod");
+    EXPECT_EQ(0, binding->get_ParameterCount());
 }
 
 TEST_F(BindingTest, InvalidBindingsReportFalseAndCannotBeCalled)
