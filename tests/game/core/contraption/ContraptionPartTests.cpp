@@ -568,6 +568,9 @@ TEST_F(PartTest, AnImpactAboveTheBreakSpeedBreaksThePartOffOnceAndNeverWithoutAB
         }
         part->OnCollisionEnter(hit()); // within 0.25 s of the last effect
         EXPECT_EQ(2, spawned("spark(Clone)"));
+        EXPECT_EQ(part->get_transform()->get_position() - Vector3(0.0F, 0.0F, 1.0F),
+                  pool->get_transform()->GetChild(0)->get_position())
+            << "the spark shows one unit in front of the part";
         EXPECT_EQ(c.debris, spawned("debris(Clone)"));
         EXPECT_EQ(c.debris == 1, part->get_Broken());
     }
