@@ -98,6 +98,15 @@ MethodBinding::ParameterList* MethodBinding::GetParameters()
     return parameters;
 }
 
+int32_t MethodBinding::get_ParameterCount()
+{
+    ParameterList* list = GetParameters();
+    int32_t count = 0;
+    for (int32_t i = 0; i < list->get_Count(); ++i)
+        count += list->get_Item(i)->type != nullptr ? 1 : 0;
+    return count;
+}
+
 System::ObjectArray* MethodBinding::BuildArguments()
 {
     return BindingDetail::BuildArguments(GetParameters());

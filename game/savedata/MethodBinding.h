@@ -60,8 +60,9 @@ public:
     bool SetArguments(System::ObjectArray* values);
     ZZ_METHOD(SetArguments);
 
-    // The bound method's parameter count (0 when the method is not found).
-    int32_t get_ParameterCount() { return GetParameters()->get_Count(); }
+    // The bound method's parameter count (0 when the method is not found); stored entries
+    // left over from a longer method are not counted.
+    int32_t get_ParameterCount();
     ZZ_METHOD(get_ParameterCount);
     ParameterList* get_Parameters() { return GetParameters(); }
     ZZ_METHOD(get_Parameters);

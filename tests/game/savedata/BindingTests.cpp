@@ -133,6 +133,7 @@ TEST_F(BindingTest, RebindingToFewerParametersKeepsFittingValuesAndUntypesTheRes
     EXPECT_EQ(nullptr, parameters->get_Item(1)->type);
     EXPECT_EQ("nine", Managed::ToUtf8(parameters->get_Item(1)->stringValue)) << "the surplus entry keeps its value";
     EXPECT_EQ("9", ShowArguments(binding->BuildArguments()));
+    EXPECT_EQ(1, binding->get_ParameterCount()) << "the method's own count, not the stored entries'";
     ASSERT_TRUE(binding->IsValid());
     binding->Invoke();
     EXPECT_EQ("One 9", Events().back());
@@ -140,10 +141,13 @@ TEST_F(BindingTest, RebindingToFewerParametersKeepsFittingValuesAndUntypesTheRes
     // Back to the longer method: the surplus entry is typed again with its old value.
     binding->methodName = Str("Take");
     EXPECT_EQ("9 'nine'", ShowArguments(binding->BuildArguments()));
+    EXPECT_EQ(2, binding->get_ParameterCount());
 
-    // A name no method has gives a new empty list and leaves the stored one as it was.
+    // A name no method has gives a new empty list, counts no parameters and leaves the stored
+    // one as it was.
     binding->methodName = Str("NoSuchMethod");
     EXPECT_EQ(0, binding->GetParameters()->get_Count());
+    EXPECT_EQ(0, binding->get_ParameterCount());
     EXPECT_EQ(parameters, binding->parameters);
     binding->methodName = Str("Take");
     EXPECT_EQ("9 'nine'", ShowArguments(binding->BuildArguments()));

@@ -17,6 +17,7 @@
 #include "Runtime/Serialize/ResourceManager.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Text/Font.h"
+#include "managed/engine/InternalCall.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Resources.h"
@@ -443,8 +444,15 @@ TEST_F(LocalizedTextTest, WithoutATextMeshTheAwakeRaisesAndADestroyedTextStopsLi
 {
     MakeLocalization("fr");
     {
+        // The engine's debug pause comes first, then the error.
+        using BreakCell = ZozezEngine::detail::InternalCallCell<"ZozezEngine.Debug::Break()">;
+        static int breaks = 0;
+        breaks = 0;
+        void* engineBreak = BreakCell::s_Function.exchange(reinterpret_cast<void*>(+[] { ++breaks; }));
         LogCapture log;
         Make("bare label")->AddComponent<LocalizedText>();
+        BreakCell::s_Function.store(engineBreak);
+        EXPECT_EQ(1, breaks);
         EXPECT_TRUE(log.Contains("NullReferenceException")) << log.Text();
     }
 

@@ -370,6 +370,16 @@ TEST_F(PartTest, BrokenOffDebrisIsTheFramesOrTheOthersEffectTurnedAboutTheViewAx
         }
     EXPECT_GT(*std::max_element(angles.begin(), angles.end()) - *std::min_element(angles.begin(), angles.end()), 1.0F)
         << "a random turn for each burst";
+
+    // The burst shows two units behind the part's motion and ten towards the view.
+    ContraptionPart* falling = Part(8);
+    falling->get_transform()->set_position(Vector3(3.0F, 4.0F, 0.0F));
+    falling->PrepareBody(); // no frame runs: the velocity set below stays
+    falling->get_Body()->set_velocity(Vector3(0.0F, -5.0F, 0.0F));
+    const int32_t before = pool->get_transform()->get_childCount();
+    falling->BreakOffEffects(Vector3(), true);
+    ASSERT_EQ(before + 1, pool->get_transform()->get_childCount());
+    EXPECT_EQ(Vector3(3.0F, 6.0F, -10.0F), pool->get_transform()->GetChild(before)->get_position());
 }
 TEST_F(PartTest, ABreakWithEffectsPlaysTheBreakClipOfThePartsMaterialWhereThePartIs)
 {
@@ -558,6 +568,9 @@ TEST_F(PartTest, AnImpactAboveTheBreakSpeedBreaksThePartOffOnceAndNeverWithoutAB
         }
         part->OnCollisionEnter(hit()); // within 0.25 s of the last effect
         EXPECT_EQ(2, spawned("spark(Clone)"));
+        EXPECT_EQ(part->get_transform()->get_position() - Vector3(0.0F, 0.0F, 1.0F),
+                  pool->get_transform()->GetChild(0)->get_position())
+            << "the spark shows one unit in front of the part";
         EXPECT_EQ(c.debris, spawned("debris(Clone)"));
         EXPECT_EQ(c.debris == 1, part->get_Broken());
     }

@@ -315,7 +315,7 @@ TEST_F(RunTest, APartAboveItsImpactSpeedBreaksOffOnAWall)
 
 // A part wakes with its own collider and that collider's material, and with the copy
 // material of the resources, which its collider copies wear; its per-frame work puts its own
-// material back once no surface has touched it for 0.15 s.
+// material back once no surface has touched it for 0.15 s, and its copies back on their layer.
 TEST_F(RunTest, APartWakesWithItsColliderItsMaterialAndTheCopyMaterialItsCopiesWear)
 {
     RunGameFrame(0.2);
@@ -343,8 +343,11 @@ TEST_F(RunTest, APartWakesWithItsColliderItsMaterialAndTheCopyMaterialItsCopiesW
               part->get_ColliderCopies()->Get(0)->GetComponent<ZozezEngine::Collider>()->get_sharedMaterial());
 
     collider->set_sharedMaterial(copyMaterial); // as a slide surface leaves it
+    ZozezEngine::GameObject* copy = part->get_ColliderCopies()->Get(0)->get_gameObject();
+    copy->set_layer(0);
     part->Update();
     EXPECT_EQ(own, collider->get_sharedMaterial());
+    EXPECT_EQ(ContraptionTests::kCopyLayer, copy->get_layer()) << "every frame puts the copies back on their layer";
 }
 
 // b02's ice ledge as the data ships it: its collider child on the surface layer, tagged a

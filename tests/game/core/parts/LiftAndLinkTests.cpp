@@ -447,6 +447,39 @@ TEST_F(LiftAndLinkTest, AnOpenFlapBrakesItsFallAndSidewaysMotionUpToTheCap)
     }
 }
 
+// The open flap brakes against the air, not the ground: a flap at rest in rising air is pushed
+// up by the squared wind speed, and it reads the wind once and clears it, so the next step has
+// only its own small speed to brake. A closed flap neither brakes nor takes the wind.
+TEST_F(LiftAndLinkTest, AnOpenFlapBrakesAgainstTheWindItReadsOnceAndClears)
+{
+    Contraption* built = MakeContraption("in the wind");
+    built->get_transform()->set_position(Vector3(-300.0F, 400.0F, 0.0F));
+    FlapPart* flap = Family<FlapPart>(29, 2, {PartNames::kFlapPanel});
+    flap->mass = 1.0F;
+    built->PlacePart(0, 0, flap, false);
+    auto* copy = Run(built)->get_Parts()->Get(0)->get_gameObject()->GetComponent<FlapPart>();
+    ZozezEngine::Rigidbody* body = copy->get_Body();
+    body->set_useGravity(false);
+    body->set_drag(0.0F);
+    body->set_velocity(Vector3());
+    Frames(1, 0.02);
+    EXPECT_EQ(Vector3(), body->get_velocity()) << "at rest in still air";
+
+    copy->set_StoredVector(Vector3(0.0F, 3.0F, 0.0F));
+    Frames(1, 0.02);
+    EXPECT_EQ(Vector3(), copy->get_StoredVector());
+    EXPECT_NEAR(9.0F * 0.02F, body->get_velocity().y, 1e-3F) << "the air's 3 squared, upwards";
+    Frames(1, 0.02);
+    EXPECT_NEAR(9.0F * 0.02F, body->get_velocity().y, 2e-3F) << "the wind was taken once";
+
+    copy->SetOpen(false);
+    body->set_velocity(Vector3());
+    copy->set_StoredVector(Vector3(0.0F, 3.0F, 0.0F));
+    Frames(1, 0.02);
+    EXPECT_EQ(Vector3(), body->get_velocity());
+    EXPECT_EQ(Vector3(0.0F, 3.0F, 0.0F), copy->get_StoredVector());
+}
+
 // The open state shows the panel's surface and makes it solid; closed hides it, makes it a
 // trigger and lowers the panel to its closed pose. The shipped flap draws its panel on that
 // surface, so the switch has the picture to hide.

@@ -461,6 +461,23 @@ TEST_F(WheelTest, AnAttachedMotorWheelPressesOntoStaticGroundAndPushesBackOnlyAF
     EXPECT_LT(staticFall, bodyFall - 0.3F) << "the press acts only without a body under the wheel";
 }
 
+// A motor wheel broken off the car stops counting as attached once the groups have split,
+// so it no longer presses itself down; the wheel still on the car stays attached.
+TEST_F(WheelTest, AMotorWheelBrokenOffStopsBeingAttached)
+{
+    Contraption* car = Run(Car<MotorWheelPart>(Vector3(0.0F, 40.0F, 0.0F), true));
+    Frames(1, 0.02);
+    auto* wheel = WheelAt<MotorWheelPart>(car, 0);
+    auto* kept = WheelAt<MotorWheelPart>(car, 2);
+    ASSERT_TRUE(wheel->attached);
+    ASSERT_TRUE(kept->attached);
+    wheel->BreakOff();
+    Frames(10, 0.02);
+    ASSERT_FALSE(car->AreGroupsLinked(wheel, car->get_CentralPart())) << "the groups have split";
+    EXPECT_FALSE(wheel->attached);
+    EXPECT_TRUE(kept->attached);
+}
+
 // The rolling resistance pulls the wheel against its speed over the ground with the motor
 // off, and at the top speed, where the drive adds nothing, it still acts.
 TEST_F(WheelTest, AMotorWheelsRollingResistanceActsWithTheMotorOffAndAtTheTopSpeed)
