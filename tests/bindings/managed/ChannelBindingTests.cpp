@@ -484,6 +484,44 @@ TEST_F(ChannelBinding, TheTagSetLastReachesTheViewAndANoticeReloadsOnlyAnOpenVie
     EXPECT_TRUE(front->Sent("reloadData()"));
 }
 
+// The native layer's video openings: each shorter entry point leaves out trailing values, which
+// reach the view's settings as empty texts.
+TEST_F(ChannelBinding, ShorterVideoOpeningsPassEmptyTextsForWhatTheyLeaveOut)
+{
+    channelService->SetConfig({{"channel.ruffle.groupId", "kids"}, {"channel.ruffle.enabled", "1"}});
+    front = std::make_unique<ChannelFrontPage>(channelService->FrontUrl());
+    channel = Bml::Channel::New(proxyIdentity, S("client-7"));
+    void* self = Bml::Channel::getCPtr(channel);
+    System::String* link = S("https://reels.example//reelstv/group/kids/channel/c4/");
+    auto settings = [this]
+    {
+        const auto& params = Core().getConfig()->getParams();
+        return params.locale + "|" + params.referrer + "|" + params.entryPoint;
+    };
+    Bml::BmlPINVOKE::Channel_openVideo__SWIG_0(self, link, 0, 0, S("de_DE"), S("ref"), S("entry"), 0, S("x"), S(""));
+    ASSERT_TRUE(Until([&] { return settings() == "de_DE|ref|entry"; })) << settings();
+    const struct
+    {
+        const char* what;
+        std::function<void()> open;
+        const char* settings;
+    } cases[] = {
+        {"link and size only", [&] { Bml::BmlPINVOKE::Channel_openVideo__SWIG_6(self, link, 0, 0); }, "||"},
+        {"up to the entry point",
+         [&] { Bml::BmlPINVOKE::Channel_openVideo__SWIG_3(self, link, 0, 0, S("fr_FR"), S("r2"), S("e2")); },
+         "fr_FR|r2|e2"},
+        {"locale only", [&] { Bml::BmlPINVOKE::Channel_openVideo__SWIG_5(self, link, 0, 0, S("it_IT")); }, "it_IT||"},
+    };
+    for (const auto& c : cases)
+    {
+        c.open();
+        EXPECT_TRUE(Until([&] { return settings() == c.settings; })) << c.what << ": " << settings();
+    }
+    EXPECT_FALSE(Bml::SWIGPendingException::get_Pending());
+    Bml::BmlPINVOKE::Channel_openVideo__SWIG_6(self, nullptr, 0, 0);
+    EXPECT_EQ(Describe(Bml::SWIGPendingException::Retrieve()), "System.ArgumentNullException: null string");
+}
+
 TEST_F(ChannelBinding, ALinkNamingAGroupOpensThatGroupAndChannel)
 {
     // Two more groups the channel may open.

@@ -92,6 +92,10 @@ TEST_F(ServiceLookUp, StartServicesAreMadeOnceAndUsedByTheManager)
     EXPECT_EQ(ServiceOf(manager->GetAnalytics()), services[1]);
     EXPECT_EQ(ServiceOf(manager->GetNetworkTime()), services[2]);
     EXPECT_EQ(ServiceFields::UseCount(services[0]), 2) << "each wrapper adds one use";
+    ServiceIdentity* again = manager->GetIdentity();
+    EXPECT_NE(again, identity) << "every call makes a new managed object";
+    EXPECT_EQ(ServiceOf(again), services[0]);
+    EXPECT_EQ(ServiceFields::UseCount(services[0]), 3);
     // The identity part is reached through the base conversion, and answers.
     auto* identityService = static_cast<bml::ServiceIdentity*>(ServiceIdentity::getCPtr(identity));
     EXPECT_EQ(Identity::getCPtr(identity), static_cast<bml::Identity*>(identityService));

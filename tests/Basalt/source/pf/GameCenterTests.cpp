@@ -87,6 +87,12 @@ TEST_F(GameCenterTest, ScreensWorkWithoutAListenerAndNotWithoutGameCenter)
     EXPECT_NE(Shown(), nullptr);
     EXPECT_TRUE(m_Service->CloseAchievements());
     EXPECT_EQ(Shown(), nullptr);
+    quiet.showLeaderboard();
+    EXPECT_NE(Shown(), nullptr);
+    EXPECT_TRUE(m_Service->CloseLeaderboard("best.height", pf::GameCenterDelegate::TIME_SCOPE_TODAY));
+    EXPECT_EQ(Shown(), nullptr);
+    EXPECT_EQ(quiet.category(), "best.height");
+    EXPECT_EQ(quiet.timeScope(), pf::GameCenterDelegate::TIME_SCOPE_TODAY);
 
     GameKit::InstallScriptedGameKit(nullptr);
     pf::GameCenterDelegate delegate(&m_Listener);

@@ -360,6 +360,11 @@ TEST_F(AdsServiceTest, FailedFetchesRetryByNextAvailableSeconds)
         }
         EXPECT_EQ(ads->getState(placement), bml::ads::Unavailable);
     }
+    // A session start fetches a failed placement again at once, also one whose answer set no
+    // retry.
+    const size_t before = CallsFor("ad", "p2");
+    ads->startSession();
+    EXPECT_TRUE(Pump([&] { return CallsFor("ad", "p2") == before + 1; }));
 }
 
 TEST_F(AdsServiceTest, AConfigCounterReplacesTheAdWithAPassbackFetchAfterItsLastShow)
@@ -770,6 +775,39 @@ TEST_F(AdsServiceTest, RewardsFollowTheThresholdAndTheTrackingAnswer)
                      { return Calls("track/link") == links + 1 && Calls("track/video") == videos + 1 && rewards.size() >= 2; }));
     Settle();
     EXPECT_EQ(rewards, std::vector<std::string>({"clicked:1:", "clicked:2:voucher-2"}));
+}
+
+// Handlers are asked in the order they were added; the first that takes the command ends the
+// asking, and one that declines passes it on.
+TEST_F(AdsServiceTest, LinkHandlersAreAskedInOrderUntilOneTakesTheCommand)
+{
+    std::vector<std::string> asked;
+    for (const char* name : {"first", "second", "third"})
+        ads->addUrlHandler(
+            [&asked, name](const std::string&, const std::string& command)
+            {
+                asked.push_back(std::string(name) + ":" + command);
+                return (command == "a" && std::string(name) == "first") ||
+                       (command == "b" && std::string(name) == "second");
+            });
+    stand->SetAnswer("ad", 200, Banner("top"));
+    LoadAndWait("top");
+    const struct
+    {
+        const char* url;
+        std::vector<std::string> asked;
+    } cases[] = {
+        {"talmor://a;https://example.com/a", {"first:a"}},
+        {"talmor://b;https://example.com/b", {"first:b", "second:b"}},
+        {"talmor://c;https://example.com/c", {"first:c", "second:c", "third:c"}},
+    };
+    ASSERT_EQ(ads->show("top"), 1);
+    for (const auto& c : cases)
+    {
+        asked.clear();
+        Spot("top").Open(c.url);
+        EXPECT_EQ(asked, c.asked) << c.url;
+    }
 }
 
 TEST_F(AdsServiceTest, LinksGoToTheGameOrTheSystem)

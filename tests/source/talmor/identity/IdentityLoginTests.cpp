@@ -315,6 +315,23 @@ TEST_F(IdentityLogin, InterfaceSignInPathsEndInTheirViews)
     EXPECT_TRUE(identity->isLoggedIn());
 }
 
+// A second interface replaces the first while the first one's sign-in is still waiting for
+// the service: the answer reaches neither of them.
+TEST_F(IdentityLogin, AnInterfaceReplacedWhileItsSignInRunsHearsNothing)
+{
+    service->SetSwitch("/identity/3.0/tpid/login", {.delayMilliseconds = 300});
+    identity->loginWithUI(1, Success(), Failure());
+    bml::QuillonViewEventListener* first = ScriptedLoginProvider::listener();
+    ASSERT_NE(first, nullptr);
+    first->handleLogin("nobody@example.com", "whatever1");
+    identity->loginWithUI(1, Success(), Failure());
+    ASSERT_NE(ScriptedLoginProvider::listener(), nullptr);
+    ScriptedLoginProvider::calls().clear();
+    ASSERT_TRUE(PumpUntil([&] { return service->Count("/identity/3.0/tpid/login") == 1; }));
+    PumpFor(600);
+    EXPECT_TRUE(ScriptedLoginProvider::calls().empty());
+}
+
 // The interface signed the player in but the account's profile cannot be fetched: the
 // failure callback gets the fetch's status, once, and so does the login failure event.
 TEST_F(IdentityLogin, AnInterfaceLoginWhoseProfileCannotBeFetchedFails)
@@ -766,11 +783,13 @@ TEST_F(IdentityLogin, RegistrationRefusalsReturnToTheirViews)
             CloudEndpointSwitch endpointSwitch;
             int view;
             std::string last;
+            bool blocks; // registration refused from then on
         };
         const Case cases[] = {
-            {"taken@example.com", {}, bml::Register2, "error 16 2"},
-            {"no-at-sign", {}, bml::Register2, "error 16 1"},
-            {"minor@example.com", {.status = 451}, bml::RegistrationFailure, "show 6"},
+            {"taken@example.com", {}, bml::Register2, "error 16 2", false},
+            {"no-at-sign", {}, bml::Register2, "error 16 1", false},
+            {"broken@example.com", {.status = 500}, bml::RegistrationFailure, "show 6", false},
+            {"minor@example.com", {.status = 451}, bml::RegistrationFailure, "show 6", true},
         };
         for (const Case& c : cases)
         {
@@ -781,9 +800,9 @@ TEST_F(IdentityLogin, RegistrationRefusalsReturnToTheirViews)
             ASSERT_TRUE(PumpUntil([&] { return ScriptedLoginProvider::calls().size() > 1; })) << c.email;
             EXPECT_EQ(ScriptedLoginProvider::shown(), c.view) << c.email;
             EXPECT_EQ(ScriptedLoginProvider::last(), c.last) << c.email;
+            ui->showView(bml::Register1);
+            EXPECT_EQ(ScriptedLoginProvider::shown(), c.blocks ? bml::RegistrationFailure : bml::Register1) << c.email;
         }
-        ui->showView(bml::Register1);
-        EXPECT_EQ(ScriptedLoginProvider::shown(), bml::RegistrationFailure) << "a 451 answer blocks registration";
         ui->handleButtonAction(bml::TopRightButton);
         ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
         EXPECT_EQ(outcomes, std::vector<std::string>{"fail 1 User cancelled login"});

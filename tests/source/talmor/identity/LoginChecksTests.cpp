@@ -154,6 +154,12 @@ TEST_F(LoginInterface, ClosingHidesAndCallsTheClosedCallbackOnce)
     EXPECT_EQ(analytics.lines.back(), "Identity: Hide view");
     bml::Cloud::update();
     EXPECT_EQ(closes, 2);
+
+    // An interface destroyed before the pump runs drops what it posted.
+    ui->close();
+    ui.reset();
+    bml::Cloud::update();
+    EXPECT_EQ(closes, 2);
 }
 
 TEST_F(LoginInterface, BirthDatesAreCheckedAndUnderAgeBlocksRegistration)

@@ -151,9 +151,12 @@ TEST(RemoteNotification, PayloadsAreReadOrLoggedAsUnreadable)
         EXPECT_EQ(bml::Notifications::serviceIdFromRemoteNotification(c.payload), c.id);
         EXPECT_EQ(capture.Contains(unreadable), c.idLogged);
     }
+    // An empty payload is no notification of ours, not an unreadable one.
+    LogLines capture;
     EXPECT_EQ(bml::Notifications::serviceIdFromRemoteNotification(""), "");
     const bml::Notifications::ServiceInfo empty = bml::Notifications::serviceInfoFromRemoteNotification("");
     EXPECT_TRUE(empty.id.empty() && empty.content.empty());
+    EXPECT_FALSE(capture.Contains(unreadable));
 }
 
 } // namespace
