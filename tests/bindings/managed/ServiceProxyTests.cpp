@@ -684,6 +684,36 @@ TEST_F(Services, AnUnconnectedSlotCallsNothingAndAnswersFalse)
     EXPECT_EQ(listener.Released().size(), 1u);
 }
 
+// The storage director's text hook answers the empty text until connected; a connected hook
+// with two texts gets both in parameter order, an empty one as an empty text rather than null.
+TEST_F(Services, AnUnconnectedTextSlotAnswersEmptyAndTextsArriveInOrder)
+{
+    bml::Identity identity(
+        bml::Identity::Params{"http://127.0.0.1:1", "client", "1.0", "secret", "en", "", "", "build"});
+    Listener listener;
+    auto* director = new SwigDirector_ServiceStorage(&identity, 0, listener.Weak());
+    bml::ServiceStorage* storage = director;
+    s_Codes.clear();
+    EXPECT_EQ(storage->callResolveConflictCallback(nullptr, "k", "mine", "theirs"), "");
+    storage->callGetCallback(nullptr, "k", "v");
+    EXPECT_TRUE(s_Codes.empty());
+
+    director->swig_connect_director(
+        nullptr, nullptr, nullptr,
+        [](intptr_t handle, const char* key, const char* value)
+        {
+            s_Codes.push_back(std::to_string(handle) + (key == nullptr ? " null" : " [" + std::string(key) + "]") +
+                              (value == nullptr ? " null" : " [" + std::string(value) + "]"));
+        },
+        nullptr, nullptr, nullptr);
+    storage->callGetCallback(nullptr, "key", "value");
+    storage->callGetCallback(nullptr, "", "value");
+    EXPECT_EQ(s_Codes, (std::vector<std::string>{"0 [key] [value]", "0 [] [value]"}));
+    EXPECT_EQ(storage->callResolveConflictCallback(nullptr, "k", "mine", "theirs"), "") << "that slot stays unconnected";
+    static_cast<bml::Service*>(director)->release();
+    EXPECT_EQ(listener.Released().size(), 1u);
+}
+
 TEST_F(Services, BindingAssemblyIsMadeOnceAndFindsItsClasses)
 {
     Managed::Image* image = RegisterBmlAssembly();

@@ -595,6 +595,9 @@ TEST_F(VisualsTest, MovingTheCameraRightTenUnitsMovesTheGroupsByTheirFactors)
         return object;
     };
     GameObject* far07 = tagged3(0, 1.0F, 0.0F);
+    GameObject* far06 = tagged3(1, 1.5F, 0.0F);
+    GameObject* mid04 = tagged3(2, 2.5F, 0.0F);
+    GameObject* near08 = tagged3(3, 3.5F, 0.0F);
     GameObject* near10 = tagged3(4, 2.0F, 0.0F);
     GameObject* ground = tagged3(5, 3.0F, -2.0F);
     GameObject* groundLow = tagged3(5, 4.0F, -3.0F);
@@ -607,6 +610,9 @@ TEST_F(VisualsTest, MovingTheCameraRightTenUnitsMovesTheGroupsByTheirFactors)
     camera->get_transform()->set_position(Vector3(10.0F, 0.0F, 0.0F));
     RunGameFrame(0.02);
     EXPECT_FLOAT_EQ(1.0F + 7.0F, far07->get_transform()->get_position().x);
+    EXPECT_FLOAT_EQ(1.5F + 6.0F, far06->get_transform()->get_position().x);
+    EXPECT_FLOAT_EQ(2.5F + 4.0F, mid04->get_transform()->get_position().x);
+    EXPECT_FLOAT_EQ(3.5F + 8.0F, near08->get_transform()->get_position().x);
     EXPECT_FLOAT_EQ(2.0F + 10.0F, near10->get_transform()->get_position().x);
     EXPECT_FLOAT_EQ(3.0F - 4.0F, ground->get_transform()->get_position().x);
     EXPECT_FLOAT_EQ(5.0F, extra->get_transform()->get_position().x);
