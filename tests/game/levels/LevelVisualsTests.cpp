@@ -400,10 +400,7 @@ TEST_F(VisualsTest, APooledTemplateImpactPlaysThePoolsOwnEffectAtTheHit)
     impacts->depthOffset = -1.0F;
     GameObject* other = Make("other");
     other->set_layer(kPresserLayerIndex);
-    ZozezEngine::Collision* c = Hit(other, 3.0F);
-    c->m_Contacts = Managed::Array<ZozezEngine::ContactPoint>::New(1);
-    (*c->m_Contacts)[0].m_Point = Vector3(4.0F, 5.0F, 6.0F);
-    (*c->m_Contacts)[0].m_OtherCollider = other->AddComponent<ZozezEngine::BoxCollider>();
+    ZozezEngine::Collision* c = HitAt(other, 3.0F, Vector3(4.0F, 5.0F, 6.0F));
     for (int i = 0; i < 4; ++i)
         RunGameFrame(0.3);
     impacts->OnCollisionEnter(c);
@@ -432,10 +429,7 @@ TEST_F(VisualsTest, PooledAndOwnParticleImpactsPlayTheirEffectsAndUnknownKindsNo
     impacts->depthOffset = 2.0F;
     GameObject* other = Make("other");
     other->set_layer(kPresserLayerIndex);
-    ZozezEngine::Collision* c = Hit(other, 3.0F);
-    c->m_Contacts = Managed::Array<ZozezEngine::ContactPoint>::New(1);
-    (*c->m_Contacts)[0].m_Point = Vector3(4.0F, 5.0F, 6.0F);
-    (*c->m_Contacts)[0].m_OtherCollider = other->AddComponent<ZozezEngine::BoxCollider>();
+    ZozezEngine::Collision* c = HitAt(other, 3.0F, Vector3(4.0F, 5.0F, 6.0F));
     const auto pooledCopies = [&]
     {
         std::vector<ZozezEngine::Transform*> copies;

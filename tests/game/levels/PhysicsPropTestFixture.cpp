@@ -64,6 +64,15 @@ ZozezEngine::Collision* PhysicsPropTest::Hit(ZozezEngine::GameObject* other, flo
     return collision;
 }
 
+ZozezEngine::Collision* PhysicsPropTest::HitAt(ZozezEngine::GameObject* other, float speed, Vector3 point)
+{
+    ZozezEngine::Collision* collision = Hit(other, speed);
+    collision->m_Contacts = Managed::Array<ZozezEngine::ContactPoint>::New(1);
+    (*collision->m_Contacts)[0].m_Point = point;
+    (*collision->m_Contacts)[0].m_OtherCollider = other->AddComponent<ZozezEngine::BoxCollider>();
+    return collision;
+}
+
 ZozezEngine::GameObject* PhysicsPropTest::Child(ZozezEngine::GameObject* parent, const char* name)
 {
     ZozezEngine::GameObject* child = ZozezEngine::GameObject::New(name);

@@ -27,6 +27,8 @@ protected:
     ZozezEngine::GameObject* Trigger(const char* name, Vector3 at, Vector3 size);
     // A contact with the other object's collider at that relative speed, without contact points.
     static ZozezEngine::Collision* Hit(ZozezEngine::GameObject* other, float speed);
+    // The same with one contact point there, whose other collider is a box added to other.
+    static ZozezEngine::Collision* HitAt(ZozezEngine::GameObject* other, float speed, Vector3 point);
     // A child object at the parent's origin.
     ZozezEngine::GameObject* Child(ZozezEngine::GameObject* parent, const char* name);
 

@@ -45,6 +45,26 @@ int receiveTimeoutMs(int descriptor)
     return static_cast<int>(limit.tv_sec * 1000 + limit.tv_usec / 1000);
 }
 
+// A listening socket on a free loopback port with the given backlog, its address in
+// address; -1 when any step fails.
+int loopbackListener(int backlog, sockaddr_in& address)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (listener < 0)
+        return -1;
+    address = sockaddr_in{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(listener, backlog) != 0 ||
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    {
+        ::close(listener);
+        return -1;
+    }
+    return listener;
+}
+
 std::string socketFailure(const std::function<void()>& call)
 {
     try
@@ -157,15 +177,10 @@ TEST(InetSocket, FailuresCarryTheirMessages)
 // (the attempt still running on the old descriptor would refuse a second connect).
 TEST(InetSocket, ATimedConnectGivesUpOnAnAddressThatNeverAnswersAndCanTryAgain)
 {
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(listener, 0);
     sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
-    ASSERT_EQ(::listen(listener, 0), 0);
-    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const int listener = loopbackListener(0, address);
+    ASSERT_GE(listener, 0);
+    const socklen_t length = sizeof(address);
     std::vector<int> fillers;
     for (int i = 0; i < 3; ++i)
     {
@@ -194,15 +209,9 @@ TEST(InetSocket, ATimedConnectGivesUpOnAnAddressThatNeverAnswersAndCanTryAgain)
 
 TEST(InetSocket, SendingToAClosedPeerFailsWithTheSystemErrorAndNoSignal)
 {
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(listener, 0);
     sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
-    ASSERT_EQ(::listen(listener, 1), 0);
-    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const int listener = loopbackListener(1, address);
+    ASSERT_GE(listener, 0);
 
     lang::Ptr<net::InetSocket> socket(new net::InetSocket());
     socket->connect("127.0.0.1", ntohs(address.sin_port));
