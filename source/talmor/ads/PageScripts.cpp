@@ -76,6 +76,8 @@ var placementType = 'unknown';
 var viewable = false;
 
 function copy(from, to) { for (var key in from) { if (from.hasOwnProperty(key)) { to[key] = from[key]; } } }
+// Only a table's own members count: "toString" and the like name no rule, handler or event.
+function own(table, key) { return Object.prototype.hasOwnProperty.call(table, key) ? table[key] : undefined; }
 
 function isEvent(event) {
   for (var key in EVENTS) { if (EVENTS[key] === event) { return true; } }
@@ -84,7 +86,7 @@ function isEvent(event) {
 
 // A throwing listener ends its broadcast.
 function broadcast(event) {
-  var held = listeners[event];
+  var held = own(listeners, event);
   if (!held) { return; }
   var args = Array.prototype.slice.call(arguments, 1);
   var current = held.slice(0);
@@ -120,7 +122,7 @@ var resizeRules = {
 function validate(p, rules, action) {
   for (var name in p) {
     if (!p.hasOwnProperty(name)) { continue; }
-    var rule = rules[name];
+    var rule = own(rules, name);
     if (!rule) {
       fireError('Invalid property specified - ' + name + '.', action);
       return false;
@@ -161,7 +163,7 @@ var changeHandlers = {
 bridge.fireReadyEvent = function () { broadcast(EVENTS.READY); };
 bridge.fireChangeEvent = function (changes) {
   for (var name in changes) {
-    if (changes.hasOwnProperty(name)) { changeHandlers[name](changes[name]); }
+    if (changes.hasOwnProperty(name)) { own(changeHandlers, name)(changes[name]); }
   }
 };
 bridge.fireErrorEvent = function (message, action) { fireError(message, action); };
@@ -170,13 +172,13 @@ bridge.fireErrorEvent = function (message, action) { fireError(message, action);
 mraid.addEventListener = function (event, listener) {
   if (!event || !listener) { fireError('Both event and listener are required.', 'addEventListener'); return; }
   if (!isEvent(event)) { fireError('Unknown event: ' + event, 'addEventListener'); return; }
-  var held = listeners[event] || (listeners[event] = []);
+  var held = own(listeners, event) || (listeners[event] = []);
   var key = String(listener);
   if (indexOfListener(held, key) < 0) { held.push({ key: key, listener: listener }); }
 };
 mraid.removeEventListener = function (event, listener) {
   if (!event) { fireError('Must specify an event.', 'removeEventListener'); return; }
-  var held = listeners[event];
+  var held = own(listeners, event);
   if (listener) {
     if (!held) { fireError('No listeners currently registered for event', 'removeEventListener'); return; }
     var at = indexOfListener(held, String(listener));
@@ -239,7 +241,7 @@ mraid.getMaxSize = function () { return maxSize; };
 mraid.getScreenSize = function () { return screenSize; };
 mraid.getCurrentPosition = function () { return currentPosition; };
 mraid.getDefaultPosition = function () { return defaultPosition; };
-mraid.supports = function (feature) { return supportedFeatures[feature]; };
+mraid.supports = function (feature) { return own(supportedFeatures, feature); };
 })();)JS";
 }
 

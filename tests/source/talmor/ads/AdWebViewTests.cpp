@@ -1104,6 +1104,10 @@ TEST(MraidPageScriptTest, PropertiesStatesAndListeners)
          "error(Value of property width<40> is not valid type.,setResizeProperties)"},
         {"mraid.resize()", "error(Resize properties are not set,resize)"},
         {"mraid.setExpandProperties({depth: 3})", "error(Invalid property specified - depth.,setExpandProperties)"},
+        // Names an object inherits are no rules and no events.
+        {"mraid.setExpandProperties({toString: 1})", "error(Invalid property specified - toString.,setExpandProperties)"},
+        {"mraid.removeEventListener('constructor', function(){})",
+         "error(No listeners currently registered for event,removeEventListener)"},
         {"mraid.addEventListener('tick', function(){})", "error(Unknown event: tick,addEventListener)"},
         {"mraid.removeEventListener('sizeChange', function(){})",
          "error(No listeners currently registered for event,removeEventListener)"},

@@ -687,6 +687,21 @@ TEST_F(AdsServiceTest, ClicksAndImpressionsReachTheServiceAndTheOutsideTrackers)
     EXPECT_EQ(Calls("track/image"), 3u);
 }
 
+// Placement parameters go with the tracking calls of a placement the service knows; those
+// given before it knows the placement are dropped.
+TEST_F(AdsServiceTest, PlacementParamsGoWithTheTrackingCallsOfAKnownPlacement)
+{
+    stand->SetAdFor("top", 200, Ad("top", "banner", R"(,"adId":"a1")"));
+    ads->setPlacementParams("top", {{"early", "e"}});
+    LoadAndWait("top");
+    ads->setPlacementParams("top", {{"videoId", "v7"}});
+    ASSERT_EQ(ads->show("top"), 1);
+    ASSERT_TRUE(Pump([&] { return Calls("track/image") == 1; }));
+    const std::string context = stand->Calls("track/image")[0].Field("cs");
+    EXPECT_NE(context.find(R"("videoId":"v7")"), std::string::npos) << context;
+    EXPECT_EQ(context.find("early"), std::string::npos) << context;
+}
+
 TEST_F(AdsServiceTest, RenderedPlacementsReportClicksAndImpressionsThemselves)
 {
     stand->ServeMedia("img.png", "image/png", "png bytes");

@@ -46,6 +46,7 @@ TEST_F(IdentityLogin, StoredRefreshTokenSignsTheAccountInOnce)
     EXPECT_EQ(identity->getAccountType(), 1);
     EXPECT_EQ(identity->getSegment(), "3, 5");
     EXPECT_EQ(identity->getConfigurationValue("greeting"), "hi");
+    EXPECT_EQ(identity->getConfigurationValue("absent"), "");
     const auto bodies = service->Bodies(kSessionPath);
     ASSERT_EQ(bodies.size(), 1u);
     EXPECT_EQ(bodies[0].at("refresh"), sent);
