@@ -124,6 +124,30 @@ TEST_F(LevelManagerTest, TheRunTimerWaitsUntilTheMainPartHasMovedAFullUnit)
     }
 }
 
+// Clearing the run lets its parts go first: a part hears its release, except while the
+// level still runs (the parts keep running until the clone is gone).
+TEST_F(LevelManagerTest, ClearingTheRunReleasesItsPartsUnlessTheLevelStillRuns)
+{
+    for (const auto& [state, detaches] : {std::pair{6, 0}, std::pair{9, 1}, std::pair{8, 1}})
+    {
+        SCOPED_TRACE(state);
+        LevelManager* level = MakeLevel(1, 1);
+        GameBehaviour::levelManager = nullptr;
+        Contraption* running = MakeContraption("running");
+        running->PlacePart(0, 0, Part(10), false);
+        auto* held = MakePart<SwitchablePart>(23);
+        running->PlacePart(1, 0, held, false);
+        level->contraptionRunning = running;
+        level->gameState = state;
+        level->DestroyRunningContraption();
+        EXPECT_EQ(detaches, held->detaches);
+        EXPECT_EQ(nullptr, level->get_ContraptionRunning());
+        RunGameFrame();
+        EXPECT_FALSE(ZozezEngine::IsAlive(running));
+        ZozezEngine::Object::DestroyImmediate(level->get_gameObject());
+    }
+}
+
 TEST_F(LevelManagerTest, TheIntroEndsOnATouchOrItsDurationAndTheCameraFinishesIt)
 {
     LevelManager* level = MakeLevelManager(UniqueName());
