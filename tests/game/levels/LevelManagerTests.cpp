@@ -148,6 +148,24 @@ TEST_F(LevelManagerTest, ClearingTheRunReleasesItsPartsUnlessTheLevelStillRuns)
     }
 }
 
+// The two tests the level hands out: the design has at least n parts, and n is below the
+// player's item total.
+TEST_F(LevelManagerTest, ThePartAndItemTestsHoldAtTheirBounds)
+{
+    LevelManager* level = MakeLevel(1, 2);
+    Contraption* design = MakeContraption("design");
+    design->PlacePart(0, 0, Part(10), false);
+    design->PlacePart(1, 0, Part(5), false);
+    level->contraptionProto = design;
+    for (const auto& [count, holds] : {std::pair{1, true}, std::pair{2, true}, std::pair{3, false}})
+        EXPECT_EQ(holds, level->HasAtLeastParts(count)) << count;
+
+    GameProgress::AddItemCount(Managed::NewString("gem"), 3 - GameProgress::GetItemTotal());
+    ASSERT_EQ(3, GameProgress::GetItemTotal());
+    for (const auto& [count, holds] : {std::pair{2, true}, std::pair{3, false}})
+        EXPECT_EQ(holds, level->IsBelowItemTotal(count)) << count;
+}
+
 TEST_F(LevelManagerTest, TheIntroEndsOnATouchOrItsDurationAndTheCameraFinishesIt)
 {
     LevelManager* level = MakeLevelManager(UniqueName());
