@@ -433,7 +433,7 @@ void LevelManager::DestroyRunningContraption()
 {
     if (ZozezEngine::IsAlive(contraptionRunning))
     {
-        contraptionRunning->DestroyAllJoints();
+        contraptionRunning->ReleaseParts(nullptr);
         ZozezEngine::Object::Destroy(contraptionRunning->get_gameObject());
         if (ZozezEngine::IsAlive(MeshEffectVisuals::get_Instance()) && get_isActiveAndEnabled())
             StartCoroutine(RebuildEffectVisualsNextFrame());

@@ -468,6 +468,13 @@ TEST_F(LevelProgressionTest, BlockedLevelsAreThoseStillToBuyWithSwitchH)
     At(13);
     FakeProgress::Marked().erase("L15");
     EXPECT_TRUE(LevelRules::IsNextLevelBlocked(nullptr)) << "after level 13 comes 15";
+
+    // Beyond the second block the first level of the block before decides: bought, the level
+    // is for sale; locked and not open, it is not.
+    AddGroup(25, 2);
+    EXPECT_FALSE(LevelRules::IsLevelBlocked(2, 20)) << "level 15 is locked and not open";
+    FakeProgress::Marked().insert("L15");
+    EXPECT_TRUE(LevelRules::IsLevelBlocked(2, 20)) << "level 15 was bought";
 }
 
 // With a level manager whose special-level switch is on, the next level asked about is the

@@ -124,6 +124,48 @@ TEST_F(LevelManagerTest, TheRunTimerWaitsUntilTheMainPartHasMovedAFullUnit)
     }
 }
 
+// Clearing the run lets its parts go first: a part hears its release, except while the
+// level still runs (the parts keep running until the clone is gone).
+TEST_F(LevelManagerTest, ClearingTheRunReleasesItsPartsUnlessTheLevelStillRuns)
+{
+    for (const auto& [state, detaches] : {std::pair{6, 0}, std::pair{9, 1}, std::pair{8, 1}})
+    {
+        SCOPED_TRACE(state);
+        LevelManager* level = MakeLevel(1, 1);
+        GameBehaviour::levelManager = nullptr;
+        Contraption* running = MakeContraption("running");
+        running->PlacePart(0, 0, Part(10), false);
+        auto* held = MakePart<SwitchablePart>(23);
+        running->PlacePart(1, 0, held, false);
+        level->contraptionRunning = running;
+        level->gameState = state;
+        level->DestroyRunningContraption();
+        EXPECT_EQ(detaches, held->detaches);
+        EXPECT_EQ(nullptr, level->get_ContraptionRunning());
+        RunGameFrame();
+        EXPECT_FALSE(ZozezEngine::IsAlive(running));
+        ZozezEngine::Object::DestroyImmediate(level->get_gameObject());
+    }
+}
+
+// The two tests the level hands out: the design has at least n parts, and n is below the
+// player's item total.
+TEST_F(LevelManagerTest, ThePartAndItemTestsHoldAtTheirBounds)
+{
+    LevelManager* level = MakeLevel(1, 2);
+    Contraption* design = MakeContraption("design");
+    design->PlacePart(0, 0, Part(10), false);
+    design->PlacePart(1, 0, Part(5), false);
+    level->contraptionProto = design;
+    for (const auto& [count, holds] : {std::pair{1, true}, std::pair{2, true}, std::pair{3, false}})
+        EXPECT_EQ(holds, level->HasAtLeastParts(count)) << count;
+
+    GameProgress::AddItemCount(Managed::NewString("gem"), 3 - GameProgress::GetItemTotal());
+    ASSERT_EQ(3, GameProgress::GetItemTotal());
+    for (const auto& [count, holds] : {std::pair{2, true}, std::pair{3, false}})
+        EXPECT_EQ(holds, level->IsBelowItemTotal(count)) << count;
+}
+
 TEST_F(LevelManagerTest, TheIntroEndsOnATouchOrItsDurationAndTheCameraFinishesIt)
 {
     LevelManager* level = MakeLevelManager(UniqueName());

@@ -134,6 +134,14 @@ TEST_F(ShopTest, ADeliveredVoucherGrantsItsProductOnceAndMarksOneTimeProductsOwn
     m_Store->OnVoucherDelivered(Str("someone.else.9"));
     EXPECT_EQ(0, ShopStore::GetItemCount(9)) << "a key of no product grants nothing";
     EXPECT_FALSE(ShopStore::IsOwned(5)) << "only one-time products are owned";
+    // An owned mark counts only for the one-time products 1, 2, 23 and 42.
+    for (int32_t id : {1, 2, 5, 23, 36, 40, 42, 43})
+    {
+        GameProgress::SetBool(Str((std::string(ShopNames::kOwnedPrefix) + std::to_string(id)).c_str()), true,
+                              ProgressTarget::Local);
+        const bool oneTime = id == 1 || id == 2 || id == 23 || id == 42;
+        EXPECT_EQ(oneTime, UiManager::IsOwned(id)) << id;
+    }
     EXPECT_EQ(23, ShopStore::ProductIdOf(Str("Product23")));
     EXPECT_EQ(-1, ShopStore::ProductIdOf(Str("Product23x")));
 

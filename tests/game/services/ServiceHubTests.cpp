@@ -25,6 +25,7 @@
 #include "tests/support/ScriptedLauncher.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -306,6 +307,13 @@ TEST_F(ServiceHubTest, TheFrontPanelAndTheHubComeToTheCameraAndTheServiceViewTog
     m_Hub->set_enabled(true);
     EXPECT_FALSE(UiManager::IsPricedInCurrency(23));
     EXPECT_TRUE(UiManager::IsPricedInCurrency(24));
+    // Exactly the eight store products go through the store.
+    const std::vector<int32_t> storeProducts = {2, 23, 36, 37, 38, 39, 40, 42};
+    for (int32_t id = -1; id <= 50; ++id)
+    {
+        const bool store = std::find(storeProducts.begin(), storeProducts.end(), id) != storeProducts.end();
+        EXPECT_EQ(!store, UiManager::IsPricedInCurrency(id)) << id;
+    }
 }
 
 TEST_F(ServiceHubTest, AnalyticsEventsAreJsonLinesWrittenOnlyWhileAnalyticsAreOn)
