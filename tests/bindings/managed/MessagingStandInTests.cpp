@@ -462,7 +462,12 @@ TEST_F(MessagingStandIn, TheMailboxIsUpdatedWrittenToAndCleaned)
     ASSERT_TRUE(Hear(before + 2));
     EXPECT_EQ(Lines().back(), "deleted");
     EXPECT_EQ(mailbox->GetMessages()->get_Count(), 0);
+    // A null text of any of the three is refused.
     EXPECT_EQ(Describe(Raised([&] { mailbox->Send(nullptr, S("x"), nullptr, nullptr); })),
+              "System.ArgumentNullException: null string");
+    EXPECT_EQ(Describe(Raised([&] { mailbox->Send(S("x"), nullptr, nullptr, nullptr); })),
+              "System.ArgumentNullException: null string");
+    EXPECT_EQ(Describe(Raised([&] { mailbox->Erase(nullptr, nullptr, nullptr); })),
               "System.ArgumentNullException: null string");
     EXPECT_EQ(
         Describe(Raised([&] { mailbox->Send(S(""), S(""), nullptr, nullptr); })).rfind("System.SystemException: ", 0),

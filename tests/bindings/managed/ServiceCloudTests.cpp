@@ -558,9 +558,13 @@ TEST_F(ServiceCloud, StorageWritesReadsAndResolvesThroughItsDirector)
     EXPECT_FALSE(Bml::SWIGPendingException::get_Pending());
     EXPECT_EQ(service->State(accountId, "[my]/[client]/save").value, "ours");
 
-    // A null key is refused before anything is sent.
+    // A null key or value is refused before anything is sent.
     EXPECT_EQ(Describe(Raised([&] { storage->GetValue(nullptr, nullptr, nullptr); })),
               "System.ArgumentNullException: null string");
+    auto* noRefusal = static_cast<Bml::ServiceStorage_SetConflictCallback*>(nullptr);
+    EXPECT_EQ(Describe(Raised([&] { storage->SetValue(S("save"), nullptr, written, noRefusal); })),
+              "System.ArgumentNullException: null string");
+    EXPECT_EQ(service->State(accountId, "[my]/[client]/save").value, "ours");
     EXPECT_EQ(Describe(Raised([&] { storage->GetFromAccounts(nullptr, S("save"), nullptr, nullptr); })),
               "System.ArgumentNullException: std::vector< std::string > const & type is null");
     // The resolver's own body answers an empty text.

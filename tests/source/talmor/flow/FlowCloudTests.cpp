@@ -724,7 +724,16 @@ TEST_F(FlowTest, ACallbackMayDestroyItsOwnFlow)
     aliceFlow.reset();
     ASSERT_TRUE(PumpUntil([&] { return bobFlow == nullptr; }));
     PumpFor(200);
-    EXPECT_THROW(bml::Flow(nullptr), bml::Exception);
+    try
+    {
+        bml::Flow orphan(nullptr);
+        ADD_FAILURE() << "a flow without an identity was made";
+    }
+    catch (const bml::Exception& e)
+    {
+        EXPECT_STREQ(e.what(), "Flow: Identity is null.");
+        EXPECT_EQ(e.getCode(), -1);
+    }
 }
 
 } // namespace

@@ -128,6 +128,29 @@ TEST_F(NetworkTimeQuery, PlainTimeQueryAndNoCallbackAfterTheOwnerIsGone)
     EXPECT_EQ(RequestsTo("/identity/2.0/time"), 2u);
 }
 
+// The plain query: an answer that is no JSON counts as time 0, a refused one reaches get's
+// failure callback with its status.
+TEST_F(NetworkTimeQuery, PlainTimeQueryOfABadOrRefusedAnswer)
+{
+    auto device = MakeDevice();
+    service->SetSwitch("/identity/2.0/time", {.badJson = true});
+    EXPECT_EQ(bml::Time::fetchTime(device.get()), 0);
+
+    service->SetSwitch("/identity/2.0/time", {.status = 503});
+    bml::Time query(device.get());
+    bool succeeded = false;
+    int code = 0;
+    std::string message;
+    query.get([&](long) { succeeded = true; }, [&](int k, const std::string& m) {
+        code = k;
+        message = m;
+    });
+    ASSERT_TRUE(pumpUntil([&] { return succeeded || code != 0; }));
+    EXPECT_FALSE(succeeded);
+    EXPECT_EQ(code, 503);
+    EXPECT_EQ(message, "forced");
+}
+
 // Signatures worked out apart: HMAC-SHA256 of the decimal time under the key padded with "#"
 // to 32 bytes (a longer key is used whole), Base64 with "-" and "_" and no "=".
 TEST_F(NetworkTimeQuery, TheSignatureIsCheckedUnderThePaddedKey)

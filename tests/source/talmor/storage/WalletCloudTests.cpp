@@ -128,8 +128,18 @@ TEST_F(WalletTest, ThePendingRecordKeepsEachIdOnceAndHidesItsVouchers)
         util::RegistryAccessor::getRoot()["com.talmor.wallet"]["recovery"]["version"] = 2;
     }
     EXPECT_TRUE(bml::Wallet::getPendingConsumes().empty());
+    // Nothing to remove from a record it cannot read: the record is left as it is.
+    bml::Wallet::removePendingConsume("v-1");
+    {
+        util::RegistryAccessor accessor;
+        EXPECT_EQ(util::RegistryAccessor::getRoot()["com.talmor.wallet"]["recovery"].getInt("version"), 2);
+    }
     bml::Wallet::addPendingConsume("v-9");
-    EXPECT_EQ(bml::Wallet::getPendingConsumes(), (std::vector<std::string>{"v-9"}));
+    bml::Wallet::addPendingConsume("v-4");
+    bml::Wallet::addPendingConsume("v-5");
+    EXPECT_EQ(bml::Wallet::getPendingConsumes(), (std::vector<std::string>{"v-9", "v-4", "v-5"}));
+    bml::Wallet::removePendingConsume("v-4");
+    EXPECT_EQ(bml::Wallet::getPendingConsumes(), (std::vector<std::string>{"v-9", "v-5"}));
 }
 
 TEST_F(WalletTest, AMoveBringsTheSourcesVouchersAndAFailureNamesTheSourceByItsToken)

@@ -216,8 +216,9 @@ TEST(ChannelContentTest, CuePointsAndPromotions)
          "metadata":{"name":"banner","durationMillis":9500,"timerShowPermanentElementMillis":2000,
            "scaleFactor":{"normal":{"width":0.5,"height":0}},
            "position":{"x":"left","y":"top"},
-           "images":[{"id":"low-res","url":"L"},{"id":"high-res","name":"n","url":"H"},{"id":"other","url":"O"}],
-           "actions":[{"id":"redirect","url":"R"}],
+           "images":[{"id":"low-res","url":"L"},{"id":"high-res","name":"n","url":"H"},{"id":"other","url":"O"},
+             {"id":"medium-res","url":"M"}],
+           "actions":[{"id":"redirect","url":"R"},{"id":"appstore","url":"A"},{"id":"google-play","url":"G"}],
            "animation":{"type":"slide","direction":"left"}}},
         {"name":"short","type":"promotion","milliseconds":20000,"metadata":{"name":"keep","durationMillis":8000}},
         {"name":"noTime","type":"midroll"}]})";
@@ -234,7 +235,10 @@ TEST(ChannelContentTest, CuePointsAndPromotions)
     EXPECT_EQ(-1.0f, banner.pressedHeight);
     EXPECT_EQ("L", banner.imageUrlLowRes);
     EXPECT_EQ("", banner.imageUrlHighRes);
+    EXPECT_EQ("M", banner.imageUrlMediumRes);
     EXPECT_EQ("R", banner.actionUrlRedirect);
+    EXPECT_EQ("A", banner.actionUrlAppStore);
+    EXPECT_EQ("G", banner.actionUrlGooglePlay);
     EXPECT_EQ("left", banner.positionX);
     EXPECT_EQ("slide", banner.animationType);
     EXPECT_EQ(1024, banner.referenceWidth);
