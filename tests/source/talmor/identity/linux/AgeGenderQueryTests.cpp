@@ -288,6 +288,9 @@ TEST_F(AgeQuery, TheCardIsLaidOutRowByRow)
     c.view()->LayoutSubviews();
     const Card card(c);
     const float width = c.view()->GetSubviews().at(0)->GetFrame().size.width;
+    const auto* background = dynamic_cast<const UIKit::ImageView*>(c.view()->GetSubviews().at(0));
+    ASSERT_NE(background, nullptr) << "the card is an image view";
+    EXPECT_EQ(background->GetImageName(), "quillondata/images/agequery/agequery_background");
     const auto bottom = [](const UIKit::View* v) { return v->GetFrame().origin.y + v->GetFrame().size.height; };
     const UIKit::Rect title = card.title()->GetFrame();
     EXPECT_EQ(title.origin.y, 114.0F);
