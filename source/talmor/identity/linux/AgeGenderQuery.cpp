@@ -243,9 +243,11 @@ SAgeQueryController::SAgeQueryController()
     for (UIKit::PickerView* p : {m_DayPicker, m_MonthPicker, m_YearPicker})
         p->SetHidden(true);
 
+    const std::string background = ageImage("agequery_background");
     m_Background = make<UIKit::ImageView>();
+    m_Background->SetImageName(background);
     m_Background->SetUserInteractionEnabled(true);
-    m_Background->SetFrame(Rect{{}, UIKit::ImageSizeNamed(ageImage("agequery_background"))});
+    m_Background->SetFrame(Rect{{}, UIKit::ImageSizeNamed(background)});
     auto tap = std::make_shared<UIKit::GestureRecognizer>([this](UIKit::GestureRecognizer&) { handleTap(); });
     tap->shouldReceiveTouch = [this](UIKit::View*)
     { return !m_DayPicker->IsHidden() || !m_MonthPicker->IsHidden() || !m_YearPicker->IsHidden(); };

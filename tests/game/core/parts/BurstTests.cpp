@@ -17,6 +17,7 @@
 
 #include "game/core/contraption/EjectedPiece.h"
 #include "game/core/parts/BurstParts.h"
+#include "game/core/parts/LinkParts.h"
 #include "game/core/parts/PartNames.h"
 #include "game/meshes/effects/MeshEffect.h"
 #include "managed/engine/AudioSource.h"
@@ -131,6 +132,40 @@ float BurstTest::SpeedGainedAt(float c, float x)
     burst->fireTime = ZozezEngine::Time::get_time() + 0.02F - c;
     Frames(1, 0.02);
     return burst->get_Body()->get_velocity().y;
+}
+
+// A group's summary names the last switch part the search met and lists the expanding parts'
+// own components, in visiting order; a group without them has neither.
+TEST_F(BurstTest, AGroupKeepsItsLastSwitchAndItsExpandingPartsInVisitingOrder)
+{
+    Contraption* built = MakeContraption("switched");
+    SwitchPart* first = Family<SwitchPart>(37, 2, {"on", "off"});
+    SwitchPart* last = Family<SwitchPart>(37, 2, {"on", "off"});
+    ExpandingPart* near = Expanding();
+    ExpandingPart* far = Expanding();
+    ContraptionPart* line[] = {first, near, Part(5), last, far};
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        built->PlacePart(i, 0, line[i], false);
+        if (i > 0)
+            built->RecordJoint(line[i - 1], line[i], nullptr);
+    }
+    ContraptionPart* loose = Part(5);
+    built->PlacePart(9, 0, loose, false);
+    built->RunSearchToEnd();
+    ASSERT_EQ(2, built->get_Groups()->Count());
+    const GroupInfo group = built->get_Groups()->Get(first->get_GroupIndex());
+    EXPECT_TRUE(group.hasSwitch);
+    EXPECT_EQ(last, group.switchPart) << "the last one met";
+    EXPECT_EQ(last, built->GetGroupSwitch(near));
+    ASSERT_EQ(2, group.expandingParts->Count());
+    EXPECT_EQ(near, group.expandingParts->Get(0));
+    EXPECT_EQ(far, group.expandingParts->Get(1));
+    EXPECT_EQ(0, group.poweredWheels->Count());
+    const GroupInfo alone = built->get_Groups()->Get(loose->get_GroupIndex());
+    EXPECT_FALSE(alone.hasSwitch);
+    EXPECT_EQ(nullptr, alone.switchPart);
+    EXPECT_EQ(0, alone.expandingParts->Count());
 }
 
 TEST_F(BurstTest, TheBurstPushesFullyThroughItsBurnAndFadesOut)

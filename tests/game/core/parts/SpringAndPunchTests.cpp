@@ -19,6 +19,8 @@
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/ConfigurableJoint.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/SpringJoint.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Shaders/Shader.h"
 
@@ -202,6 +204,60 @@ TEST_F(SpringAndPunchTest, AStackSpawnsItsLinksAndALinkWithoutHolderHangsFree)
     // one lies farther from the centre but is passed over.
     run->ActivateParts(9, loose->GetFacing());
     EXPECT_EQ(2, AttachCount(run, 9, loose->GetFacing())) << "one link of the stack let go";
+}
+
+// Each link of a held stack of three takes the run's body and spring: a small sphere under its
+// centre, mass from the part, drag 1 and angular drag 10, held to the plane, and a spring from
+// half a unit above it to the holder (0 to the count's length, 100 strong, damped by 10). Every
+// link of the stack starts where the stack stood, moved by its own count's rest offset.
+TEST_F(SpringAndPunchTest, AHeldStacksLinksTakeTheirBodiesSpringsAndRestOffsets)
+{
+    Contraption* built = MakeContraption("stacked");
+    built->get_transform()->set_position(Vector3(0.0F, 10.0F, 0.0F));
+    built->PlacePart(0, 1, Part(10), false);
+    SpringLinkPart* stack = Family<SpringLinkPart>(12, 0);
+    stack->linkCount = 3;
+    stack->mass = 0.7F;
+    built->PlacePart(0, 0, stack, false);
+    const Vector3 place = stack->get_transform()->get_position();
+    Contraption* run = Run(built);
+    ZozezEngine::Rigidbody* holder = run->get_CentralPart()->get_Body();
+    const Vector3 offsets[] = {Vector3(-0.1F, -0.45F, -0.01F), Vector3(0.3F, -0.5F, -0.02F), Vector3(0.0F, -0.8F, -0.03F)};
+    std::vector<int32_t> counts;
+    for (ContraptionPart* part : *run->get_Parts())
+    {
+        auto* link = part->get_gameObject()->GetComponent<SpringLinkPart>();
+        if (link == nullptr)
+            continue;
+        SCOPED_TRACE(link->linkCount);
+        ASSERT_GE(link->linkCount, 1);
+        ASSERT_LE(link->linkCount, 3);
+        counts.push_back(link->linkCount);
+        EXPECT_NEAR(0.0F, Vector3::Distance(place + offsets[link->linkCount - 1], link->get_transform()->get_position()),
+                    1e-4F);
+        auto* sphere = link->get_gameObject()->GetComponent<ZozezEngine::SphereCollider>();
+        ASSERT_NE(nullptr, sphere);
+        EXPECT_FLOAT_EQ(0.13F, sphere->get_radius());
+        EXPECT_NEAR(0.0F, Vector3::Distance(Vector3(0.0F, -0.1F, 0.0F), sphere->get_center()), 1e-6F);
+        ZozezEngine::Rigidbody* body = link->get_gameObject()->GetComponent<ZozezEngine::Rigidbody>();
+        ASSERT_NE(nullptr, body);
+        EXPECT_EQ(body, link->get_Body());
+        const auto* native = ScriptingObjectToNative<::Rigidbody>(reinterpret_cast<ScriptingObjectPtr>(body));
+        EXPECT_FLOAT_EQ(0.7F, body->get_mass());
+        EXPECT_FLOAT_EQ(1.0F, native->GetDrag());
+        EXPECT_FLOAT_EQ(10.0F, native->GetAngularDrag());
+        EXPECT_EQ(56, native->GetConstraints()) << "position z and rotations about x and y frozen";
+        auto* spring = link->get_gameObject()->GetComponent<ZozezEngine::SpringJoint>();
+        ASSERT_NE(nullptr, spring);
+        EXPECT_EQ(holder, spring->get_connectedBody());
+        EXPECT_NEAR(0.0F, Vector3::Distance(Vector3(0.0F, 0.5F, 0.0F), spring->get_anchor()), 1e-6F);
+        const auto* joint = ScriptingObjectToNative<Zozez::SpringJoint>(reinterpret_cast<ScriptingObjectPtr>(spring));
+        EXPECT_FLOAT_EQ(0.0F, joint->GetMinDistance());
+        EXPECT_FLOAT_EQ(100.0F, joint->GetSpring());
+        EXPECT_FLOAT_EQ(10.0F, joint->GetDamper());
+    }
+    std::sort(counts.begin(), counts.end());
+    EXPECT_EQ((std::vector<int32_t>{1, 2, 3}), counts);
 }
 
 // A held link draws a black rope 0.05 wide in its rope material from 0.4 along its up axis to

@@ -130,6 +130,27 @@ TEST(ProductRecord, RecordsOutsideTheCatalogsFormStillCopyWhole)
     EXPECT_EQ(assigned.getLocalizedPrice(), "1,00 EUR");
 }
 
+// Optional members of another type are read as absent: no price, no data, the names and the
+// token left empty, the type taken from "productType".
+TEST(ProductRecord, OptionalMembersOfAnotherTypeCountAsAbsent)
+{
+    const PaymentProduct product(R"({"productId":"p","productType":"CURRENCY","consumable":"yes",
+        "referencePrice":"1.5","providerData":[1,2],"clientData":"x","productToken":7,"name":{"a":1},
+        "localizedPrice":5,"storeProductId":false,"providerInfo":{"name":3,"price":null,"description":[]}})");
+    EXPECT_EQ(product.getProductType(), PaymentProduct::CURRENCY);
+    EXPECT_EQ(product.getStoreProductId(), "p");
+    EXPECT_EQ(product.getReferencePrice(), 0.0f);
+    EXPECT_EQ(product.getProviderDataJson(), "");
+    EXPECT_TRUE(product.getProviderData().empty());
+    EXPECT_EQ(product.getClientDataJson(), "");
+    EXPECT_TRUE(product.getClientData().empty());
+    EXPECT_EQ(product.getProductToken(), "");
+    EXPECT_EQ(product.getReferenceName(), "");
+    EXPECT_EQ(product.getLocalizedPrice(), "");
+    EXPECT_EQ(product.getName(), "");
+    EXPECT_EQ(product.getDescription(), "");
+}
+
 TEST(ProductRecord, TextThatIsNotJsonIsLoggedAndGivesAnEmptyRecord)
 {
     LogRecords records;
@@ -139,6 +160,7 @@ TEST(ProductRecord, TextThatIsNotJsonIsLoggedAndGivesAnEmptyRecord)
     EXPECT_EQ(product.getReferencePrice(), 0.0f);
     ASSERT_TRUE(records.contains("{broken failed to parse: "));
     EXPECT_EQ(records.records.back().tag, "Payment::Product");
+    EXPECT_EQ(records.records.back().level, lang::log::LEVEL_ERROR);
 
     // Valid JSON without the required members is an error of its own.
     EXPECT_THROW(PaymentProduct(""), util::JSON::BadType);

@@ -203,6 +203,43 @@ TEST_F(AgeQuery, AChildsDateOfBirthReachesOnlyTheCallerAndIsNotStored)
               (std::map<std::string, std::string>{{"dob_gender_birth_date", ""}, {"dob_gender_gender", ""}}));
 }
 
+// The date is valid up to today (at midnight GMT the day begins); tomorrow never is, so the
+// pickers cannot enable done with it.
+TEST_F(AgeQuery, NoDateAfterTodayIsValid)
+{
+    bml::AgeGenderQuery query;
+    bml::SAgeQueryController& c = *AgeGenderQueryFields::Screen(query);
+    const std::time_t now = std::time(nullptr);
+    std::tm day{};
+    gmtime_r(&now, &day);
+    EXPECT_TRUE(c.validateBirthday(day.tm_mday, day.tm_mon + 1, day.tm_year + 1900)) << "today";
+    const std::time_t later = now + 24 * 60 * 60;
+    gmtime_r(&later, &day);
+    EXPECT_FALSE(c.validateBirthday(day.tm_mday, day.tm_mon + 1, day.tm_year + 1900)) << "tomorrow";
+    pickDate(c, day.tm_mday, day.tm_mon + 1, day.tm_year + 1900);
+    EXPECT_FALSE(Card(c).doneButton()->IsEnabled());
+}
+
+// Without the gender required an adult may leave it out: done is allowed by the date alone,
+// the caller hears an empty gender and the result event names none.
+TEST_F(AgeQuery, AnAdultNeedNotChooseAGenderUnlessItIsRequired)
+{
+    bml::AgeGenderQuery query;
+    bml::SAgeQueryController& c = *AgeGenderQueryFields::Screen(query);
+    std::vector<std::string> answers;
+    query.show([&](int, const std::string& dob, const std::string& gender) { answers.push_back(dob + "|" + gender); },
+               {});
+    pickDate(c, 5, 3, 2001);
+    EXPECT_FALSE(Card(c).genderView()->IsHidden());
+    ASSERT_TRUE(Card(c).doneButton()->IsEnabled());
+    Card(c).doneButton()->SendTap();
+    EXPECT_EQ(answers, std::vector<std::string>{"2001-03-05|"});
+    EXPECT_EQ(registryValue(bml::agequery::kGenderKey), "");
+    const lang::analytics::Record* result = event(bml::agequery::kResultEvent);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->parameters, (std::map<std::string, std::string>{{"dob_gender_birth_date", "2001-03-05"}}));
+}
+
 // A registry that cannot take the answer: the failure is a warning, and the result event and
 // the caller's callback follow as usual.
 TEST_F(AgeQuery, AnAnswerTheRegistryCannotTakeIsLoggedAndStillReported)
@@ -251,6 +288,9 @@ TEST_F(AgeQuery, TheCardIsLaidOutRowByRow)
     c.view()->LayoutSubviews();
     const Card card(c);
     const float width = c.view()->GetSubviews().at(0)->GetFrame().size.width;
+    const auto* background = dynamic_cast<const UIKit::ImageView*>(c.view()->GetSubviews().at(0));
+    ASSERT_NE(background, nullptr) << "the card is an image view";
+    EXPECT_EQ(background->GetImageName(), "quillondata/images/agequery/agequery_background");
     const auto bottom = [](const UIKit::View* v) { return v->GetFrame().origin.y + v->GetFrame().size.height; };
     const UIKit::Rect title = card.title()->GetFrame();
     EXPECT_EQ(title.origin.y, 114.0F);
