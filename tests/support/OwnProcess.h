@@ -3,7 +3,10 @@
 // case, so what the code keeps once per process (a shared tracker, a cache filled at first use,
 // a state reached only once) is new whatever cases ran before it in the same program. The
 // body's failures are written where the parent shows them and fail the case; the child ends
-// without running destructors, as the fixture's servers and workers still run when it returns.
+// without running destructors, as the fixture's servers and workers still run when it returns,
+// removing its temporary folder first.
+
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -34,6 +37,8 @@ template <class Body> int RunBody(Body& body)
                      result.line_number(), result.message());
     }
     std::fflush(nullptr);
+    // The child ends without the tear-down: its temporary folder goes here.
+    RemoveTestTempFolder();
     return failures == 0 ? 0 : 1;
 }
 } // namespace own_process

@@ -25,6 +25,8 @@ std::filesystem::path TestTempBase()
 void RunTestEnvironmentSetUp()
 {
     GetMemoryManager().ThreadInitialize(0);
+    std::error_code ignored;
+    std::filesystem::remove_all(TestTempBase(), ignored);
     for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
     {
         const std::filesystem::path folder = TestTempBase() / "user" / variable;
@@ -33,14 +35,19 @@ void RunTestEnvironmentSetUp()
     }
 }
 
-void RunTestEnvironmentTearDown()
+void RemoveTestTempFolder()
 {
-    GetMemoryManager().ThreadCleanup();
     if (std::getenv("ZZ_KEEP_TEST_TEMP") == nullptr)
     {
         std::error_code ignored;
         std::filesystem::remove_all(TestTempBase(), ignored);
     }
+}
+
+void RunTestEnvironmentTearDown()
+{
+    GetMemoryManager().ThreadCleanup();
+    RemoveTestTempFolder();
 }
 
 bool RenderingRequired()
