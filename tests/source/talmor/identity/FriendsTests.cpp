@@ -265,6 +265,20 @@ TEST_F(FriendsService, ANetworkOfZeroOrWithoutAProfileIsRefusedAtOnce)
     EXPECT_EQ(social.logins, 0) << "nothing was asked of the social network";
 }
 
+// The service answers for the account identity and the networks it was given, in their order;
+// without networks there is nothing to check, so it is initialized at once.
+TEST_F(FriendsService, TheServiceKeepsItsIdentityAndNetworks)
+{
+    bml::Friends friends(identity.get(), {bml::User::KakaoTalk, bml::User::Facebook});
+    EXPECT_EQ(friends.getSocialNetworks(), (std::vector<bml::User::SocialNetwork>{bml::User::KakaoTalk, bml::User::Facebook}));
+    EXPECT_EQ(friends.getIdentity(), identity->getIdentityLevel2());
+
+    bml::Friends none(identity.get(), {});
+    EXPECT_TRUE(none.isInitialized());
+    EXPECT_TRUE(none.getSocialNetworks().empty());
+    EXPECT_EQ(social.configured.back(), std::vector<bml::Social::Service>{});
+}
+
 TEST_F(FriendsService, ConstructionRefusesAMissingIdentityOrSocialManager)
 {
     const auto failure = [](const std::function<void()>& make) -> std::string
