@@ -882,6 +882,62 @@ TEST_F(LevelFlowTest, TheResultsReportsCarryTheStandingValuesAndTheRunTime)
     }
 }
 
+// Each report carries the level and its own values: the run start the design's part count, the
+// interface's count of placed parts and the design's summary; the clear the design's part
+// count; the pause the run time; a pair report the level it is given and its key and value.
+TEST_F(LevelFlowTest, TheRunStartClearPauseAndPairReportsCarryTheirOwnValues)
+{
+    LevelManager* level = StartedLevel();
+    Contraption* design = level->get_ContraptionProto();
+    ASSERT_NE(nullptr, design);
+    ASSERT_EQ(1, design->get_Parts()->Count()) << "the saved design's one main part";
+    ASSERT_NE(nullptr, level->get_BuildUi());
+    int32_t placed = 0;
+    for (PartEntry* entry : *level->get_BuildUi()->get_Entries())
+        placed += entry != nullptr ? entry->used : 0;
+    ASSERT_GT(placed, 0) << "the interface counts the placed main part";
+    m_Settings->analyticsEnabled = true;
+    level->set_RunTime(2.5F);
+    ClearLog();
+    level->ReportRunStart();
+    level->ReportClear();
+    level->ReportPause();
+    LevelManager::ReportLevelEventPair(Str("pair_report"), Str("another level"), Str("colour"), Str("red"));
+
+    System::String* key = m_Flow->GetCurrentSceneKey();
+    const std::string levelKey = Managed::GetStringLength(key) > 0 ? Managed::ToUtf8(key) : m_Name;
+    struct Case
+    {
+        const char* event;
+        std::vector<std::pair<std::string, std::string>> values;
+    };
+    const Case cases[] = {
+        {LevelFlowNames::kRunStartEvent,
+         {{LevelFlowNames::kLevelKey, levelKey},
+          {LevelFlowNames::kPartCountKey, "1"},
+          {LevelFlowNames::kInterfaceCountKey, std::to_string(placed)},
+          {LevelFlowNames::kSummaryKey, Managed::ToUtf8(design->ComputeFingerprint())}}},
+        {LevelFlowNames::kClearEvent, {{LevelFlowNames::kLevelKey, levelKey}, {LevelFlowNames::kPartCountKey, "1"}}},
+        {LevelFlowNames::kPauseEvent, {{LevelFlowNames::kLevelKey, levelKey}, {LevelFlowNames::kRunTimeKey, "2.5"}}},
+        {"pair_report", {{LevelFlowNames::kLevelKey, "another level"}, {"colour", "red"}}},
+    };
+    std::ifstream in(m_Folder + "/events.jsonl");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(std::size(cases) + 1, lines.size()) << "the first play, then one line per report";
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const Case& c = cases[i];
+        const std::string& line = lines[i + 1];
+        SCOPED_TRACE(line);
+        EXPECT_EQ(0u, line.find(std::string("{\"event\":\"") + c.event + "\""));
+        for (const auto& [name, value] : c.values)
+            EXPECT_NE(std::string::npos, line.find("\"" + name + "\":\"" + value + "\"")) << name;
+    }
+    m_Settings->analyticsEnabled = false;
+}
+
 // A reload of the scene keeps the positions of the effects that were on; back in building in
 // that scene they come on again, once, and the reload mark is cleared.
 TEST_F(LevelFlowTest, BuildingAfterAReloadOfTheSceneTurnsTheRememberedEffectsOnOnce)

@@ -1097,10 +1097,11 @@ TEST_F(LevelManagerTest, StartUpPutsTheLevelInterfaceOverTheMainCameraAndGivesTh
     EXPECT_NE(nullptr, level->GetComponent<ZozezEngine::AudioSource>());
 }
 
-// A further demonstration, the end of a photo snapshot and the session's first collectible
-// report their achievements complete to the signed-in game service; the collectible's once
-// the player's item total is above the achievement's count, which the session remembers.
-TEST_F(LevelManagerTest, ADemonstrationAPhotoAndTheFirstCollectibleReportTheirAchievements)
+// Pressing play, a further demonstration, the end of a photo snapshot and the session's first
+// collectible report their achievements complete to the signed-in game service; the
+// collectible's once the player's item total is above the achievement's count, which the
+// session remembers.
+TEST_F(LevelManagerTest, PlayADemonstrationAPhotoAndTheFirstCollectibleReportTheirAchievements)
 {
     struct GameCenterReset
     {
@@ -1139,6 +1140,13 @@ TEST_F(LevelManagerTest, ADemonstrationAPhotoAndTheFirstCollectibleReportTheirAc
     level->demoContraptions->Add(static_cast<ZozezEngine::TextAsset*>(ScriptingWrapperFor(native)));
     RunGameFrame();
     level->FinishIntro();
+    reported();
+
+    table->SetRecord(Managed::NewString(LevelFlowNames::kPlayAchievement), DataRecord{});
+    EventDispatcher<GameEvent>::Send(GameEvent(2));
+    ASSERT_EQ(6, level->get_GameState());
+    EXPECT_EQ(std::vector<std::string>{std::string(LevelFlowNames::kPlayAchievement) + " 100"}, reported());
+    level->SetGameState(1);
     reported();
 
     level->SetGameState(19);

@@ -11,6 +11,7 @@
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
+#include "platform/runtime/Delegate.h"
 #include "platform/runtime/Strings.h"
 #include "tests/game/GameTestPlayer.h"
 #include "tests/game/screens/ScreenTestScripts.h"
@@ -132,6 +133,18 @@ TEST_F(LevelTimeDisplayTest, TheClockRunsInStateSixAndTheDisplayShowsOnlyWithTim
     object->SetActive(true);
     EXPECT_FALSE(object->get_activeSelf()) << "enabled without time goals: it turns itself off";
     EXPECT_FALSE(TimeDisplay()->get_gameObject()->get_activeSelf()) << "a new display in that level";
+}
+
+// The display hears the level's state from its waking until it is destroyed.
+TEST_F(LevelTimeDisplayTest, TheDisplayHearsTheLevelStateFromWakingUntilItIsDestroyed)
+{
+    Level(true);
+    const auto listeners = [] { return Managed::GetDelegateCallCount(EventDispatcher<GameStateChanged>::handler); };
+    const int before = listeners();
+    LevelTimeDisplay* display = TimeDisplay();
+    EXPECT_EQ(before + 1, listeners());
+    Object::DestroyImmediate(display->get_gameObject());
+    EXPECT_EQ(before, listeners());
 }
 
 // A level's time-goal object is never missing: without time goals its targets are zero.

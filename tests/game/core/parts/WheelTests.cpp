@@ -1,8 +1,8 @@
 // Wheels with real physics: a free wheel rolls, turns its visual and sets its rolling loop
 // from its speed; motor wheels switched one by one drive a car up
 // a slope that a free car rolls back down, ramping up over a second and no faster than
-// their top speed; a powered wheel pushes the body under it back with its shaped drive and
-// plays its spin sounds on the spin surface; the engines of other groups are untouched by a
+// their top speed; a powered wheel switched on ramps its drive, pushes the body under it back
+// with its shaped drive and plays its spin sounds on the spin surface; the engines of other groups are untouched by a
 // group's power, an engine runs only held inside another part and each engine type loops
 // its own clip.
 
@@ -802,6 +802,102 @@ TEST_F(WheelTest, APoweredWheelSpinningPlaysItsStartClipThenItsLoopAndTheSwitchS
     spin();
     ASSERT_TRUE(ZozezEngine::IsAlive(startSound())) << "a new spin";
     EXPECT_NE(first, startSound());
+}
+
+// Activation flips a powered wheel's motor. Switched on, its drive ramps as the 0.4th power of
+// the time on, capped at a second, and the group's switch turns its sign and starts a new
+// spin; switched off the drive and the ramp drop to 0, and the next switch-on ramps from 0
+// again. Each step takes the drive force from the group's power factor anew.
+TEST_F(WheelTest, APoweredWheelsActivationSwitchesItsMotorWhoseDriveRampsOverASecond)
+{
+    const auto [car, wheel, flip] = RunPoweredCar(40.0F);
+    ASSERT_NE(nullptr, wheel);
+    ASSERT_NE(nullptr, flip);
+    const float dt = ZozezEngine::Time::get_deltaTime();
+    ASSERT_GT(dt, 0.0F);
+    ASSERT_FALSE(wheel->motorOn);
+    flip->switchState = false;
+
+    wheel->BeginActivation();
+    EXPECT_TRUE(wheel->motorOn);
+    for (int i = 0; i < 5; ++i)
+        wheel->FixedUpdate();
+    EXPECT_NEAR(5.0F * dt, wheel->rampTime, 1e-5F);
+    EXPECT_NEAR(std::pow(5.0F * dt, 0.4F), wheel->drive, 1e-5F);
+
+    wheel->spinStarted = true;
+    flip->switchState = true;
+    wheel->FixedUpdate();
+    EXPECT_NEAR(-std::pow(6.0F * dt, 0.4F), wheel->drive, 1e-5F) << "the switch reverses the drive";
+    EXPECT_TRUE(wheel->reversed);
+    EXPECT_FALSE(wheel->spinStarted) << "a turned switch starts a new spin";
+    wheel->spinStarted = true;
+    wheel->FixedUpdate();
+    EXPECT_TRUE(wheel->spinStarted) << "the switch as it was";
+    for (int i = 0; i < 100; ++i)
+        wheel->FixedUpdate();
+    EXPECT_FLOAT_EQ(1.0F, wheel->rampTime);
+    EXPECT_FLOAT_EQ(-1.0F, wheel->drive);
+
+    wheel->BeginActivation();
+    EXPECT_FALSE(wheel->motorOn);
+    EXPECT_FALSE(wheel->spinStarted) << "switching off ends the spin";
+    wheel->FixedUpdate();
+    EXPECT_EQ(0.0F, wheel->drive);
+    EXPECT_EQ(0.0F, wheel->rampTime);
+    wheel->BeginActivation();
+    flip->switchState = false;
+    wheel->FixedUpdate();
+    EXPECT_NEAR(dt, wheel->rampTime, 1e-6F) << "ramping from 0 again";
+    EXPECT_NEAR(std::pow(dt, 0.4F), wheel->drive, 1e-5F);
+
+    wheel->forceFactor = 12.0F;
+    wheel->FixedUpdate();
+    EXPECT_FLOAT_EQ(car->GetPowerFactor(wheel) * 12.0F, wheel->driveForce);
+}
+
+// Slower than 1 either way, or before it has ever stood on the ground, a powered wheel mutes its
+// motor and spin loops and stops a spin start clip.
+TEST_F(WheelTest, APoweredWheelSlowOrNeverGroundedMutesItsLoopsAndStopsItsStartClip)
+{
+    m_PartSounds->spinStart = MakeSilentClip("spin start", 0.1);
+    m_PartSounds->spinLoop = LoopPrefab("spin loop");
+    const auto [car, wheel, flip] = RunPoweredCar(60.0F);
+    ASSERT_NE(nullptr, wheel);
+    wheel->SetEnabled(true);
+    auto source = [wheel](const char* field) { return FieldOf<ZozezEngine::AudioSource*>(wheel, field); };
+    struct Case
+    {
+        float speed;
+        bool touched;
+    };
+    for (const Case& c : {Case{1.0F, true}, Case{-1.0F, true}, Case{5.0F, false}})
+    {
+        SCOPED_TRACE(testing::Message() << c.speed << " " << c.touched);
+        // A spin under way: its start clip, its loop and the motor loop all sound.
+        wheel->hasTouchedGround = true;
+        wheel->onSpinSurface = true;
+        wheel->speed = 15.0F;
+        wheel->spinStarted = false;
+        wheel->UpdateSound();
+        wheel->spinTime = 2.0F;
+        wheel->UpdateSound();
+        ZozezEngine::AudioSource* start = source("spinStartSound");
+        ASSERT_TRUE(ZozezEngine::IsAlive(start));
+        ASSERT_TRUE(start->get_isPlaying());
+        ASSERT_TRUE(ZozezEngine::IsAlive(source("spinSound")));
+        ASSERT_TRUE(ZozezEngine::IsAlive(source("motorSound")));
+        ASSERT_GT(source("spinSound")->get_volume(), 0.0F);
+        ASSERT_GT(source("motorSound")->get_volume(), 0.0F);
+
+        wheel->speed = c.speed;
+        wheel->hasTouchedGround = c.touched;
+        wheel->UpdateSound();
+        EXPECT_EQ(0.0F, source("spinSound")->get_volume());
+        EXPECT_EQ(0.0F, source("motorSound")->get_volume());
+        EXPECT_EQ(nullptr, source("spinStartSound"));
+        EXPECT_FALSE(start->get_isPlaying());
+    }
 }
 
 // The wheel's visual turns by the shown speed against the part's own turn, at speed 15

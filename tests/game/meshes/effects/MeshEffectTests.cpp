@@ -419,6 +419,11 @@ TEST_F(MeshEffectTest, SwitchingAConeGrowsItsShapesAndSpheresAlongTheCurves)
     RunFrames(4, 0.05);
     ExpectVector(Vector3(1, 1, 0), cone->mainShape->get_localScale(), "full cone");
     ExpectVector(Vector3(0.5F, 0.5F, 0), cone->baseShape->get_localScale(), "full base");
+    // A cone's outline scales as the cone; the base disc's is wider by its outline width.
+    const auto outlineScale = [](Transform* shape)
+    { return shape->GetComponent<AreaDiscMesh>()->outline->get_transform()->get_localScale(); };
+    ExpectVector(Vector3(1, 1, 0), outlineScale(cone->mainShape), "the cone's outline");
+    ExpectVector(Vector3(1, 1, 1), outlineScale(cone->baseShape), "the base disc's outline");
     EXPECT_NEAR(cone->colliderRadius, cone->mainCollider->get_radius(), 1e-6F);
     EXPECT_NEAR(0.5F, cone->middleCollider->get_radius(), 1e-6F);
     EXPECT_NEAR(1.0F, cone->baseCollider->get_radius(), 1e-6F);

@@ -111,6 +111,47 @@ TEST_F(SurfaceGeneratorTest, NoiseCorrectsBadSettingsAndInterpolatesByCosine)
         EXPECT_FLOAT_EQ(c.value, OctaveNoise::Cubic(1, 2, 0, 3, c.t)) << c.t;
 }
 
+// The width sizes the noise and the peaks: the noise's first octave takes RoundToInt(frequency
+// x W) + 1 samples (at least 2) and is normalised, the peak profile RoundToInt(density x W)
+// peaks (at least 2) and is read back as it is; halves round to the even neighbour. Each
+// method is seen against the same seeded draws spent on the sizes worked out here.
+TEST_F(SurfaceGeneratorTest, TheWidthSizesTheNoiseSamplesAndThePeakCount)
+{
+    const Rect rect(-50, -10, 100, 20);
+    constexpr int32_t kLength = 41;
+    const auto position = [](int32_t i) { return float(i) / float(kLength - 1); };
+    const struct
+    {
+        float perUnit;
+        int32_t size;
+    } cases[] = {{0.05F, 5}, {0.025F, 2}, {0.045F, 4}, {0.0F, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.perUnit);
+        ZozezEngine::Random::set_seed(11);
+        OctaveNoise* noise = OctaveNoise::New(2, 1.0F, std::max(c.size + 1, 2), 0.5F);
+        noise->Regenerate();
+        auto* expected = Managed::Array<float>::New(kLength);
+        for (int32_t i = 0; i < kLength; ++i)
+            (*expected)[i] = noise->Evaluate(position(i));
+        HeightProfiles::Normalize(expected);
+        auto* values = Managed::Array<float>::New(kLength);
+        ZozezEngine::Random::set_seed(11);
+        HeightProfiles::Noise(NoiseSettings::New(nullptr, 2, c.perUnit, 0.5F), values, rect);
+        EXPECT_EQ(Values(expected), Values(values)) << "noise of " << c.size + 1 << " samples";
+
+        ZozezEngine::Random::set_seed(11);
+        PeakProfile* profile = PeakProfile::New(HeightProfiles::BuildPeakList(c.size, 0.7F, false, rect, nullptr),
+                                                PeakProfile::kEased, 0.4F);
+        for (int32_t i = 0; i < kLength; ++i)
+            (*expected)[i] = profile->Evaluate(position(i));
+        ZozezEngine::Random::set_seed(11);
+        HeightProfiles::Peaks(PeakSettings::New(nullptr, PeakProfile::kEased, c.perUnit, 0.7F, 0.4F, false), values,
+                              rect, nullptr);
+        EXPECT_EQ(Values(expected), Values(values)) << "a profile of " << std::max(c.size, 2) << " peaks";
+    }
+}
+
 TEST_F(SurfaceGeneratorTest, MidpointFillsAPowerOfTwoArrayFromItsCoarseStep)
 {
     // The coarse step for 201 heights over a width of 100, seen where a user peak at 37.5 % of
