@@ -87,8 +87,11 @@ System::String* Standing(const char* key, const char* fallback)
 
 System::String* LevelManager::ReportLevel()
 {
-    System::String* key = GameFlow::get_IsInstantiated() ? GameFlow::get_Instance()->GetCurrentSceneKey() : nullptr;
-    return Managed::GetStringLength(key) > 0 ? key : LevelName();
+    // The game flow is required: its scene key is the level of every report.
+    GameFlow* flow = GameFlow::get_Instance();
+    if (!ZozezEngine::IsAlive(flow))
+        Managed::RaiseNullReference("LevelManager: no game flow");
+    return flow->GetCurrentSceneKey();
 }
 
 System::String* LevelManager::ChallengeLabel(bool custom, int32_t challengeCount, bool done, bool first, bool second)

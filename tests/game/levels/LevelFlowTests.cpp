@@ -898,14 +898,17 @@ TEST_F(LevelFlowTest, TheRunStartClearPauseAndPairReportsCarryTheirOwnValues)
     ASSERT_GT(placed, 0) << "the interface counts the placed main part";
     m_Settings->analyticsEnabled = true;
     level->set_RunTime(2.5F);
+    // A named scene whose key is not the level's name: the reports carry the key.
+    FieldOf<int32_t>(m_Flow, "levelKind") = 3;
+    FieldOf<System::String*>(m_Flow, "specialLevelName") = Str("a named scene");
     ClearLog();
     level->ReportRunStart();
     level->ReportClear();
     level->ReportPause();
     LevelManager::ReportLevelEventPair(Str("pair_report"), Str("another level"), Str("colour"), Str("red"));
 
-    System::String* key = m_Flow->GetCurrentSceneKey();
-    const std::string levelKey = Managed::GetStringLength(key) > 0 ? Managed::ToUtf8(key) : m_Name;
+    const std::string levelKey = "a named scene";
+    ASSERT_NE(levelKey, m_Name);
     struct Case
     {
         const char* event;
@@ -935,6 +938,9 @@ TEST_F(LevelFlowTest, TheRunStartClearPauseAndPairReportsCarryTheirOwnValues)
         for (const auto& [name, value] : c.values)
             EXPECT_NE(std::string::npos, line.find("\"" + name + "\":\"" + value + "\"")) << name;
     }
+    // The game flow is required.
+    ZozezEngine::Object::DestroyImmediate(m_Flow->get_gameObject());
+    EXPECT_EQ(0u, RaisedBy([level] { level->ReportClear(); }).rfind("System.NullReferenceException", 0));
     m_Settings->analyticsEnabled = false;
 }
 
