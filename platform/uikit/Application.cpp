@@ -140,8 +140,36 @@ Application::Application(std::unique_ptr<Host> host, ApplicationDelegate* delega
     scratch.finished.reserve(kSpareTouchCount);
 }
 
+void Application::HoldPresented(std::shared_ptr<void> presented)
+{
+    if (presented == nullptr)
+        return;
+    for (const std::shared_ptr<void>& held : m_Presented)
+        if (held.get() == presented.get())
+            return;
+    m_Presented.push_back(std::move(presented));
+}
+
+std::shared_ptr<void> Application::TakePresented(const void* presented)
+{
+    for (auto it = m_Presented.begin(); it != m_Presented.end(); ++it)
+        if (it->get() == presented)
+        {
+            std::shared_ptr<void> held = std::move(*it);
+            m_Presented.erase(it);
+            return held;
+        }
+    return nullptr;
+}
+
 Application::~Application()
 {
+    // Presented controllers may release views and windows; they go while everything stands.
+    while (!m_Presented.empty())
+    {
+        std::shared_ptr<void> held = std::move(m_Presented.back());
+        m_Presented.pop_back();
+    }
     for (Window* w : m_Windows)
         m_Host->HideWindow(*w);
     m_Host->Stop();

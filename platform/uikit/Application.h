@@ -91,6 +91,12 @@ public:
     void ViewLeftHierarchy(View* view);
     void ViewWillBeDestroyed(View* view);
 
+    // The hold the platform keeps on a presented controller: it lives until the holder takes
+    // the hold back (dismissal) or the application ends, whichever is first; at the end the
+    // holds go before anything else, while the windows still stand.
+    void HoldPresented(std::shared_ptr<void> presented);
+    std::shared_ptr<void> TakePresented(const void* presented);
+
     ~Application();
 
 private:
@@ -114,6 +120,7 @@ private:
     std::unique_ptr<Host> m_Host;
     std::unique_ptr<RunLoop> m_RunLoop;
     ApplicationDelegate* m_Delegate;
+    std::vector<std::shared_ptr<void>> m_Presented;
     Screen m_MainScreen;
     std::vector<Window*> m_Windows;
     Window* m_KeyWindow = nullptr;

@@ -309,6 +309,10 @@ void BrowserController::presentIn(UIKit::View* parent)
     if (parent != nullptr)
         parent->AddSubview(m_View.get());
     m_Visible = true;
+    // Held by the platform while shown, as a presented controller is: an owner that drops the
+    // browser then leaves it up until it is closed.
+    if (UIKit::Application* application = UIKit::Application::Shared())
+        application->HoldPresented(shared_from_this());
     // Cross-dissolves in; it counts as shown once the fade has ended.
     m_Transition.Run(*m_View, AdsUtils::kCrossDissolveSeconds, m_View->GetFrame(), 1.0f, [this] { viewDidAppear(); });
 }
@@ -345,6 +349,10 @@ void BrowserController::dismiss()
     m_Transition.Run(*m_View, AdsUtils::kCrossDissolveSeconds, m_View->GetFrame(), 0.0f,
                      [this]
                      {
+                         // Released once the owner has heard; this may be the last hold.
+                         UIKit::Application* application = UIKit::Application::Shared();
+                         const std::shared_ptr<void> held =
+                             application != nullptr ? application->TakePresented(this) : nullptr;
                          m_View->RemoveFromSuperview();
                          m_View->SetAlpha(1.0f);
                          m_Visible = false;

@@ -1371,6 +1371,39 @@ TEST_F(AdWebViewTest, TheBrowserCrossDissolvesAndACloseWhileItAppearsWaitsForIt)
     EXPECT_EQ(hidden, 2);
 }
 
+// The screen holds a shown browser: an owner that drops it leaves it up, and closing it takes
+// it away without a call to the owner that is gone.
+TEST_F(AdWebViewTest, ABrowserDroppedWhileShownStaysUpUntilItIsClosed)
+{
+    ShownScreen screen;
+    UIKit::View& rootView = screen.rootView;
+    int hidden = 0;
+    lang::Ptr<bml::ads::EmbeddedBrowser> browser(new bml::ads::EmbeddedBrowser([&] { ++hidden; }));
+    browser->load("http://example.com");
+    browser->present();
+    Play(0.35);
+    ASSERT_EQ(rootView.GetSubviews().size(), 1u);
+    UIKit::View& view = *rootView.GetSubviews()[0];
+    browser = nullptr;
+    Spin();
+    ASSERT_EQ(rootView.GetSubviews().size(), 1u);
+    EXPECT_EQ(rootView.GetSubviews()[0], &view);
+    EXPECT_FLOAT_EQ(view.GetAlpha(), 1.0f);
+    // Its own close button still works.
+    dynamic_cast<UIKit::WebButton&>(*view.GetSubviews().at(0)->GetSubviews().at(0)).SendAction();
+    Play(0.35);
+    EXPECT_TRUE(rootView.GetSubviews().empty());
+    EXPECT_EQ(hidden, 0);
+
+    // One dropped while shown and never closed goes with the application.
+    lang::Ptr<bml::ads::EmbeddedBrowser> second(new bml::ads::EmbeddedBrowser([&] { ++hidden; }));
+    second->load("http://example.com");
+    second->present();
+    Play(0.35);
+    second = nullptr;
+    EXPECT_EQ(rootView.GetSubviews().size(), 1u);
+}
+
 // The browser turns only between the two landscape orientations, with the status bar hidden.
 TEST(BrowserControllerTest, TheBrowserStaysInLandscape)
 {
