@@ -210,6 +210,44 @@ TEST_F(StreamTest, FileStreamsReadWriteAndReportPositions)
     }
 }
 
+// A skip before the start of a file, and the length of a stream that cannot seek (a pipe),
+// fail with the stream's texts.
+TEST_F(StreamTest, SkipAndAvailableFailuresNameTheFile)
+{
+    const std::string path = root + "/ten.bin";
+    std::ofstream(path) << "0123456789";
+    io::FileInputStream file(path);
+    try
+    {
+        file.skip(-5);
+        ADD_FAILURE() << "a skip before the start succeeded";
+    }
+    catch (const io::IOException& e)
+    {
+        EXPECT_EQ("Failed to skip -5 bytes from " + path, std::string(e.what()));
+    }
+    EXPECT_EQ(10, file.available());
+
+    int ends[2];
+    ASSERT_EQ(0, ::pipe(ends));
+    ASSERT_EQ(3, ::write(ends[1], "abc", 3));
+    const std::string pipePath = "/proc/self/fd/" + std::to_string(ends[0]);
+    {
+        io::FileInputStream pipe(pipePath);
+        try
+        {
+            pipe.available();
+            ADD_FAILURE() << "a pipe reported its length";
+        }
+        catch (const io::IOException& e)
+        {
+            EXPECT_EQ("Failed to seek " + pipePath, std::string(e.what()));
+        }
+    }
+    ::close(ends[0]);
+    ::close(ends[1]);
+}
+
 TEST_F(StreamTest, BaseStreamsForwardEveryOperationToTheStreamTheyWrap)
 {
     const std::string path = root + "/wrapped.bin";
