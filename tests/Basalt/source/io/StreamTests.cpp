@@ -284,6 +284,17 @@ TEST_F(StreamTest, AppDataOutputReplacesTheFileOnlyWhenComplete)
     EXPECT_EQ(9, same.available());
     EXPECT_EQ(root + "/state.json", same.getName());
     EXPECT_THROW(io::AppDataInputStream("../state.json"), io::IOException);
+    // A missing file is an I/O error naming the full path and the system's error.
+    try
+    {
+        io::AppDataInputStream absent("absent.json");
+        ADD_FAILURE() << "opened a file that is not there";
+    }
+    catch (const io::IOException& e)
+    {
+        EXPECT_EQ("Failed to open " + root + "/absent.json with errno 2 (" + std::strerror(ENOENT) + ")",
+                  std::string(e.what()));
+    }
 
     // The temporary file cannot be made without its folder; the error names the real file.
     try

@@ -107,6 +107,33 @@ TEST(AnalyticsTest, EveryListenerHearsTheEventStampedInWallClockMilliseconds)
     }
 }
 
+// One entry per listener however often it is added; delivery runs in ascending address order,
+// whatever the order of registration.
+TEST(AnalyticsTest, AListenerAddedTwiceHearsOnceAndListenersHearInAddressOrder)
+{
+    struct Ordered : lang::analytics::Listener
+    {
+        void onEvent(const lang::analytics::Record&) override { heard->push_back(this); }
+        std::vector<const Ordered*>* heard = nullptr;
+    };
+    std::vector<const Ordered*> heard;
+    Ordered listeners[3];
+    for (Ordered& listener : listeners)
+        listener.heard = &heard;
+    lang::analytics::addListener(&listeners[2]);
+    lang::analytics::addListener(&listeners[0]);
+    lang::analytics::addListener(&listeners[1]);
+    lang::analytics::addListener(&listeners[2]);
+    lang::analytics::log("ordered", {});
+    // One removal takes the twice-added listener out for good.
+    lang::analytics::removeListener(&listeners[2]);
+    lang::analytics::log("without the last", {});
+    lang::analytics::removeListener(&listeners[0]);
+    lang::analytics::removeListener(&listeners[1]);
+    EXPECT_EQ(heard, (std::vector<const Ordered*>{&listeners[0], &listeners[1], &listeners[2], &listeners[0],
+                                                   &listeners[1]}));
+}
+
 TEST(AnalyticsTest, RemovedListenersHearNothingWhileOtherThreadsLog)
 {
     struct Counting : lang::analytics::Listener

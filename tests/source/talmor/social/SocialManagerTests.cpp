@@ -175,7 +175,20 @@ TEST_F(SocialTest, FacadeAnswersUnknownServicesAtOnceAndPassesServiceAnswersOnAs
                           heard.push_back("friends " + std::to_string(r.result) + " " + std::to_string(r.service) +
                                           " " + std::to_string(r.friends.size()));
                       });
-    EXPECT_EQ(heard, (std::vector<std::string>{"out ", "share 2 3 -32767 []", "share 2 0", "friends 2 3 0"}));
+    auto plain = [&](const std::string& name)
+    {
+        return [&heard, name](const bml::Social::Response& r)
+        {
+            heard.push_back(name + " " + std::to_string(r.result) + " " + std::to_string(r.service) + " " +
+                            std::to_string(r.socialNetworkReturnCode) + " [" + r.socialNetworkMessage + "]");
+        };
+    };
+    social.getUserProfile(bml::Social::Twitter, plain("profile"));
+    social.sendAppRequest({}, bml::Social::Twitter, plain("app"));
+    social.sendAppInviteRequest({}, bml::Social::Twitter, plain("invite"));
+    EXPECT_EQ(heard, (std::vector<std::string>{"out ", "share 2 3 -32767 []", "share 2 0", "friends 2 3 0",
+                                               "profile 2 3 -32767 []", "app 2 3 -32767 []",
+                                               "invite 2 3 -32767 []"}));
     EXPECT_TRUE(log.contains("Service: 'Twitter' appears to be invalid or unavailable"));
 
     social.configure({bml::Social::Facebook});
