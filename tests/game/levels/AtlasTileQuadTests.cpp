@@ -6,6 +6,7 @@
 
 #include "game/levels/LevelNames.h"
 #include "managed/engine/GameObject.h"
+#include "managed/engine/InternalCall.h"
 #include "platform/runtime/Strings.h"
 #include "tests/game/screens/ShippedData.h"
 #include "tests/support/LogCapture.h"
@@ -118,6 +119,40 @@ TEST_F(AtlasTileQuadTest, StartBuildsTheStoredTileOnceOnTheFilter)
     EXPECT_EQ(quad->tileX, 1) << "the values are stored before the division fails";
     EXPECT_EQ(quad->tileHeight, 4);
     EXPECT_EQ(Uvs(quad)[2].x, defaults[2].x) << "the coordinates stay";
+}
+
+// Outside play the authoring hook builds the quad on the filter and shows the stored tile;
+// an object without a mesh filter is left alone.
+TEST_F(AtlasTileQuadTest, OutsidePlayTheAuthoringHookShowsTheStoredTile)
+{
+    using PlayingCell = ZozezEngine::detail::InternalCallCell<"ZozezEngine.Application::get_isPlaying()">;
+    struct EditMode
+    {
+        void* saved = PlayingCell::s_Function.load();
+        EditMode() { PlayingCell::s_Function.store(reinterpret_cast<void*>(+[] { return false; })); }
+        ~EditMode() { PlayingCell::s_Function.store(saved); }
+    };
+    AtlasTileQuad* authored = MakeQuad(8);
+    authored->tileX = 2;
+    authored->tileY = 1;
+    authored->tileWidth = 3;
+    AtlasTileQuad* bare = Make("no filter")->AddComponent<AtlasTileQuad>();
+    {
+        EditMode edit;
+        authored->OnValidate();
+        bare->OnValidate();
+    }
+    EXPECT_EQ(nullptr, bare->get_Mesh());
+    ZozezEngine::Mesh* mesh = authored->get_Mesh();
+    ASSERT_TRUE(ZozezEngine::IsAlive(mesh));
+    EXPECT_EQ(m_Filter->get_sharedMesh(), mesh);
+    const std::vector<Vector2> uv = Uvs(authored);
+    ASSERT_EQ(uv.size(), 4u);
+    const double half = 0.5 / 1024.0;
+    EXPECT_NEAR(uv[0].x, 2.0 / 8 + half, 1e-7);
+    EXPECT_NEAR(uv[0].y, 1.0 / 8 + half, 1e-7);
+    EXPECT_NEAR(uv[2].x, 5.0 / 8 - half, 1e-7);
+    EXPECT_NEAR(uv[2].y, 2.0 / 8 - half, 1e-7);
 }
 
 // The object of that id among a shipped file's top-level objects; null when absent.

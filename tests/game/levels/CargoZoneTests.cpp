@@ -430,12 +430,17 @@ TEST_F(SecretBoxTest, ATouchedBoxPopsHidesShowsItsRewardAndStaysHiddenOnTheNextV
         << "a secret box raises no item signal";
     float peak = start;
     int frames = 0;
+    int rewardFrame = 0;
     while (FieldOf<bool>(box, "popping") && frames < 100)
     {
         RunGameFrame(0.05);
         peak = std::max(peak, box->get_transform()->get_localScale().x);
         ++frames;
+        if (rewardFrame == 0 && SpawnCounter::count > 0)
+            rewardFrame = frames;
     }
+    EXPECT_GE(rewardFrame, 10) << "the reward waits half a second";
+    EXPECT_EQ(Vector3(0.0F, 0.0F, 40.0F), SpawnCounter::lastAt) << "50 units in front of the main camera";
     EXPECT_EQ(20, frames) << "hidden in the frame that reaches 1 s";
     EXPECT_NEAR(start + 0.15F, peak, 0.011F) << "grows while below 0.2 s";
     EXPECT_LT(box->get_transform()->get_localScale().x, start) << "ends smaller than it started";

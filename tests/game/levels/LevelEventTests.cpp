@@ -627,6 +627,7 @@ TEST_F(RelayTest, TheSignalRunsItsSubscribersInOrderOnceAndAnUnsubscribeDoesNotC
     first->unsubscribeOnSignal = true;
     OneShotSignal::add_Raised(a);
     OneShotSignal::add_Raised(b);
+    RelayProbe::SignalOrder().clear();
     ZozezEngine::GameObject* signal = Make("signal");
     const int32_t id = signal->GetInstanceID();
     signal->AddComponent<OneShotSignal>();
@@ -634,6 +635,7 @@ TEST_F(RelayTest, TheSignalRunsItsSubscribersInOrderOnceAndAnUnsubscribeDoesNotC
     RunGameFrame();
     EXPECT_EQ(1, first->signals);
     EXPECT_EQ(1, second->signals) << "the later subscriber still ran after the first left";
+    EXPECT_EQ((std::vector<const RelayProbe*>{first, second}), RelayProbe::SignalOrder()) << "in subscription order";
     EXPECT_EQ(nullptr, ::Object::IDToPointer(id));
 
     Make("signal again")->AddComponent<OneShotSignal>();

@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace LevelManagerTests
@@ -423,6 +424,36 @@ TEST_F(LevelManagerTest, PresetPartsAreFlaggedAndNotCountedAsThePlayers)
     EXPECT_EQ(0, frame->rotation) << "a flipped unit's rotation is not applied";
     EXPECT_EQ(0, proto->get_PlayerPartCount());
     EXPECT_EQ(1, level->CountProtoParts(10));
+}
+
+// A level with a preset design starts with it, whatever the player saved for the level: the
+// saved design is not placed, and the preset's parts carry the preset flag.
+TEST_F(LevelManagerTest, APresetDesignReplacesThePlayersSavedOneAtStartUp)
+{
+    const std::string name = UniqueName();
+    LevelDataLoader::SaveContraptionDataset(Managed::NewString(name.c_str()), Design({{0, 0, 5}, {0, 1, 10}}));
+    GameProgress::SetInt(Managed::NewString((name + LevelManager::kSaveKeySuffix).c_str()), 1, ProgressTarget::Local);
+    auto* native = static_cast<::TextAsset*>(Produce(::TextAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    native->Reset();
+    native->SetScriptText(ExportedDocument(Design({{1, 0, 5}, {0, 0, 10}})));
+    LevelManager* level = MakeLevelManager(name);
+    level->SetPartAllowance(5, 3);
+    level->SetPartAllowance(10, 1);
+    level->presetContraption = static_cast<ZozezEngine::TextAsset*>(ScriptingWrapperFor(native));
+    RunGameFrame();
+    ASSERT_EQ(2, level->get_GameState());
+    Contraption* proto = level->get_ContraptionProto();
+    ASSERT_NE(nullptr, proto);
+    EXPECT_EQ(2, proto->get_Parts()->Count());
+    EXPECT_EQ(nullptr, proto->FindPartAt(0, 1)) << "the saved design's main part is not placed";
+    for (const auto& [x, type] : {std::pair{1, 5}, std::pair{0, 10}})
+    {
+        ContraptionPart* part = proto->FindPartAt(x, 0);
+        ASSERT_NE(nullptr, part) << x;
+        EXPECT_EQ(type, part->partType);
+        EXPECT_TRUE(part->prePlaced) << x;
+    }
+    EXPECT_EQ(0, proto->get_PlayerPartCount());
 }
 
 TEST_F(LevelManagerTest, ALevelStartsRunsSwitchesSlotsAndCompletes)

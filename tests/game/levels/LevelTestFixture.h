@@ -73,6 +73,7 @@ public:
     void OnSignal()
     {
         ++signals;
+        SignalOrder().push_back(this);
         if (unsubscribeOnSignal)
             OneShotSignal::remove_Raised(static_cast<SignalHandler*>(self));
     }
@@ -85,6 +86,12 @@ public:
     int32_t signals = 0;
     bool unsubscribeOnSignal = false;
     System::Delegate* self = nullptr;
+    // The probes in the order their signals ran.
+    static std::vector<const RelayProbe*>& SignalOrder()
+    {
+        static std::vector<const RelayProbe*> order;
+        return order;
+    }
 };
 
 namespace LevelManagerTests

@@ -756,9 +756,15 @@ TEST_F(PartBoxTest, PickupEffectsSpawnAtOnceOrLaterAndAPopupRisesFourUnitsInTwoS
     int frames = 0;
     for (; frames < 30 && ::Object::IDToPointer(id) != nullptr; ++frames)
     {
-        if (popup->timeLeft > 0.6F)
+        const float left = popup->timeLeft;
+        if (left > 0.6F)
         {
             EXPECT_FLOAT_EQ(1.0F, popup->get_transform()->get_localScale().x) << "full size until the last half second";
+        }
+        else if (left > 0.0F && left < 0.45F)
+        {
+            EXPECT_NEAR(0.01F + 0.99F * 2.0F * left, popup->get_transform()->get_localScale().x, 1e-4F)
+                << "shrinking towards a hundredth at " << left;
         }
         lastY = popup->get_transform()->get_position().y;
         RunGameFrame(0.1);
