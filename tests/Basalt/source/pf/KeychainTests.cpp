@@ -165,8 +165,13 @@ TEST_F(KeychainStoreTest, StoppedKeychainGivesNoValuesAndRefusesWrites)
     session.StopKeyring();
     EXPECT_FALSE(controller.stringForKey(key));
     const std::string message = raiseMessage([&] { controller.storeString(std::string("x"), key); });
+    // The failing store comes before the buffer's update: the buffer keeps the value it had.
+    const std::string pathMessage = raiseMessage([&] { access.setString(std::string("y"), key); });
+    const std::string buffered = controller.values().count(key) != 0 ? controller.values().at(key) : "none";
     session.StartKeyring();
     EXPECT_EQ("Keychain could not add a string. Error code:-25291", message);
+    EXPECT_EQ("Keychain could not add a string. Error code:-25291", pathMessage);
+    EXPECT_EQ("before", buffered);
     EXPECT_EQ("before", pf::KeychainImpl::get(key));
 }
 

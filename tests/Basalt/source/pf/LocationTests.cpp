@@ -212,6 +212,9 @@ TEST_F(LocationTest, RegionsAndSettingsConvertToTheProvidersTerms)
         EXPECT_EQ(manager.m_locManager().GetDesiredAccuracy(), a.metres) << a.level;
     }
     pf::LocationManager manager;
+    EXPECT_EQ(manager.m_locManager().GetDistanceFilter(), 100.0) << "the default set-up";
+    EXPECT_EQ(manager.m_locManager().GetDesiredAccuracy(), 100.0);
+    EXPECT_EQ(pf::LocationManager(25.0f, 2, nullptr).m_locManager().GetDistanceFilter(), 25.0);
     manager.setDistanceFilter(0.5f);
     EXPECT_EQ(manager.m_locManager().GetDistanceFilter(), CoreLocation::kDistanceFilterNone);
     manager.setDistanceFilter(1.0f);

@@ -895,6 +895,16 @@ TEST_F(VideoPresenterTest, TheCloseButtonReadsXAndReportsThePress)
     EXPECT_EQ(CloseButton(under).GetTitleFontSize(), 32.0F);
     EXPECT_EQ(under.GetAlpha(), 1.0F);
     EXPECT_EQ(under.GetBackgroundColor(), (UIKit::Color{0.0F, 0.1F, 0.0F, 1.0F}));
+    // The backing view covers the root view and follows its size; the button sits in its
+    // top right corner, above the indicator.
+    const UIKit::Rect root = m_RootView.GetBounds();
+    EXPECT_EQ(under.GetFrame(), root);
+    EXPECT_EQ(under.GetAutoresizingMask(), 18u);
+    EXPECT_TRUE(under.IsUserInteractionEnabled());
+    EXPECT_EQ(CloseButton(under).GetFrame(), (UIKit::Rect{{root.size.width - 74.0F, 10.0F}, {64.0F, 64.0F}}));
+    ASSERT_EQ(under.GetSubviews().size(), 2u);
+    EXPECT_NE(dynamic_cast<UIKit::ActivityIndicatorView*>(under.GetSubviews()[0]), nullptr);
+    EXPECT_EQ(under.GetSubviews()[1], &CloseButton(under));
     const UIKit::Rect full = under.GetFrame();
     CloseButton(under).SendAction();
     EXPECT_EQ(m_Listener.events, std::vector<std::string>{"close"});

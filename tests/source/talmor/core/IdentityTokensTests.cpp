@@ -128,6 +128,9 @@ TEST(IdentityTokens, EmptyNewSegmentKeepsTheSessionSegment)
     EXPECT_FALSE(identity->isLoggedIn());
     EXPECT_EQ(identity->acquireAccessToken(0), "token-2");
     EXPECT_EQ(identity->getSegment(), "seg");
+    identity->invalidateRefreshToken();
+    EXPECT_EQ(identity->getRefreshToken(), "");
+    EXPECT_EQ(identity->getAccessToken(), "token-2") << "only the refresh token goes";
     identity->logout();
     EXPECT_EQ(identity->getSegment(), "");
     EXPECT_EQ(identity->getRefreshToken(), "");
