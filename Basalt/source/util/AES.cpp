@@ -371,20 +371,14 @@ AES::~AES() = default;
 void AES::encrypt(const std::vector<unsigned char>& input, std::vector<unsigned char>& output)
 {
     if (input.empty())
-    {
-        output.clear();
         return;
-    }
     m_Impl->encrypt(input.data(), input.data() + input.size(), output);
 }
 
 bool AES::decrypt(const std::vector<unsigned char>& input, std::vector<unsigned char>& output)
 {
     if (input.empty())
-    {
-        output.clear();
         return true;
-    }
     return m_Impl->decrypt(input.data(), input.data() + input.size(), output);
 }
 } // namespace util

@@ -31,7 +31,7 @@ public:
     AES(const std::vector<unsigned char>& key, KeyLengthBits keyLength, PadMode padMode);
     ~AES();
 
-    // Empty input gives an empty output. Throws lang::Exception for a partial block
+    // Empty input leaves the output as it was. Throws lang::Exception for a partial block
     // under PAD_MODE_NOPAD.
     void encrypt(const std::vector<unsigned char>& input, std::vector<unsigned char>& output);
     // False for input that is not whole blocks or whose pad count is above 16.
