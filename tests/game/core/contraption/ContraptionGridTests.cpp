@@ -538,6 +538,7 @@ TEST_F(GridTest, TurningStepsToTheNextJoinableSideAndFlippingToAJoinableFlip)
         {"joins everywhere: one step", 1, 0, false, false, false, true, 3, false},
         {"right side, frame on the left: two steps", 1, 1, true, false, false, true, 2, false},
         {"right side, nothing to join: five steps", 1, 1, false, false, false, true, 3, false},
+        {"right side, frame on the right: four steps back to the start", 1, 1, false, true, false, false, 0, false},
         {"flips to the frame on the left", 2, 1, true, false, false, true, 0, true},
         {"the second flip comes back", 2, 1, true, false, true, false, 0, true},
         {"flips once when it joins everywhere", 2, 0, false, false, false, true, 0, true},

@@ -1,8 +1,12 @@
 // The contraption's joints: the join rule, break forces from the game data, custom joint
-// ownership, the fixed-joint collection, joined parts, and the clean-up after a break.
+// ownership, the fixed-joint collection, joined parts, the wide parts' welds and the parts that
+// pass through them, and the clean-up after a break.
 
 #include "tests/game/core/contraption/ContraptionTestSupport.h"
 
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "managed/engine/GameObject.h"
 #include "tests/managed/engine/RaisedBy.h"
 
@@ -368,6 +372,9 @@ TEST_F(JointTest, AWidePartIsWeldedToTheFramesOfItsRowWhateverItsConnectionKind)
         ContraptionPart* right = place(1, 0, 5, 1);
         ContraptionPart* above = place(0, 1, 5, 1);
         ContraptionPart* pole = place(2, 0, 14, 1);
+        ContraptionPart* poleAbove = place(-2, 1, 20, 1);
+        ContraptionPart* strut = place(-1, 1, 28, 1);
+        ContraptionPart* farFrame = place(-2, 0, 5, 1);
         wide->PrepareBody();
         contraption->JoinPart(wide);
 
@@ -383,6 +390,22 @@ TEST_F(JointTest, AWidePartIsWeldedToTheFramesOfItsRowWhateverItsConnectionKind)
         EXPECT_EQ(expected, welded) << "kind " << kind;
         EXPECT_NE(nullptr, above->get_Body()) << "the frame above is prepared, kind " << kind;
         EXPECT_NE(nullptr, pole->get_Body()) << "the pole two cells off is prepared, kind " << kind;
+        // The poles two cells off and the parts of the row above pass through the wide part;
+        // its welded frames and a frame two cells off still meet it.
+        const auto pairFlags = [wide](ContraptionPart* other)
+        {
+            auto* own = static_cast<::Collider*>(::Object::IDToPointer(wide->get_MainCollider()->GetInstanceID()));
+            auto* theirs = static_cast<::Collider*>(::Object::IDToPointer(other->get_MainCollider()->GetInstanceID()));
+            if (own->GetShape() == nullptr || theirs->GetShape() == nullptr)
+                return ~0u;
+            return GetPhysicsScene()->GetShapePairFlags(*own->GetShape(), *theirs->GetShape()) & PhysicsKit::kPairIgnore;
+        };
+        EXPECT_EQ(PhysicsKit::kPairIgnore, pairFlags(pole)) << "kind " << kind;
+        EXPECT_EQ(PhysicsKit::kPairIgnore, pairFlags(poleAbove)) << "kind " << kind;
+        EXPECT_EQ(PhysicsKit::kPairIgnore, pairFlags(above)) << "kind " << kind;
+        EXPECT_EQ(PhysicsKit::kPairIgnore, pairFlags(strut)) << "kind " << kind;
+        EXPECT_EQ(0u, pairFlags(left)) << "kind " << kind;
+        EXPECT_EQ(0u, pairFlags(farFrame)) << "kind " << kind;
     }
 }
 } // namespace ContraptionJointTests

@@ -3,7 +3,8 @@
 // holds a hanging end within its length; a touch cuts it at the nearest segment (never below
 // 2 or above n - 2), the controls at segment 4, once; an overstretched link snaps it; the
 // line it draws through its segments, in two pieces after a cut and on from a rope before it;
-// a rope beside a rope continues it only at the same rotation.
+// a rope beside a rope continues it only at the same rotation; turning and orienting a rope
+// in the build grid.
 
 #include "tests/game/FieldOf.h"
 #include "tests/game/core/parts/PartTestSupport.h"
@@ -459,6 +460,56 @@ TEST_F(RopeTest, TheRopesOwnBoxNeitherCopiesNorHoldsItsEnds)
         Frames(1, 0.02);
     }
     EXPECT_GT(link->get_transform()->get_position().x, startX + 2.0F) << "past the rope's build cell";
+}
+
+// The build interface's turn stops a rope at the first rotation that lies along (0) or
+// stands across (3), whatever its neighbours; placing one beside a rope of the matching
+// rotation follows that rope before any frame, and a rope never takes rotation 1.
+TEST_F(RopeTest, ARopeTurnsToLyingOrStandingAndOrientsAfterTheRopeBesideIt)
+{
+    Contraption* built = MakeContraption("turning");
+    RopePart* turned = Rope();
+    turned->autoOrient = 1;
+    built->PlacePart(0, 0, turned, false);
+    turned->SetRotation(2);
+    EXPECT_TRUE(built->TurnPart(turned));
+    EXPECT_EQ(0, turned->rotation) << "two steps, from 2 through 1";
+    EXPECT_TRUE(built->TurnPart(turned));
+    EXPECT_EQ(3, turned->rotation) << "one step";
+
+    struct Case
+    {
+        const char* what;
+        bool frameLeft;
+        int32_t ropeX, ropeY, ropeRotation; // a rope beside, when ropeY is not 0 or ropeX is not 0
+        int32_t rotation;
+    };
+    const Case cases[] = {
+        {"a frame on the left lays it along", true, 0, 0, 0, 0},
+        {"a standing rope above wins over the frame", true, 0, 1, 3, 3},
+        {"a standing rope below wins over the frame", true, 0, -1, 3, 3},
+        {"a lying rope above is no rope to follow", true, 0, 1, 0, 0},
+        {"a lying rope on the right lays it along", false, 1, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Contraption* contraption = MakeContraption("orienting");
+        if (c.frameLeft)
+            contraption->PlacePart(-1, 0, Part(5), false);
+        if (c.ropeX != 0 || c.ropeY != 0)
+        {
+            RopePart* beside = Rope();
+            contraption->PlacePart(c.ropeX, c.ropeY, beside, false);
+            beside->SetRotation(c.ropeRotation);
+        }
+        RopePart* rope = Rope();
+        rope->autoOrient = 1;
+        contraption->PlacePart(0, 0, rope, false);
+        rope->SetRotation(c.rotation == 0 ? 3 : 0);
+        contraption->AutoOrientPart(rope);
+        EXPECT_EQ(c.rotation, rope->rotation);
+    }
 }
 
 TEST_F(RopeTest, ATouchCutsAtTheNearestSegmentAndTheControlsAtFourOnce)
