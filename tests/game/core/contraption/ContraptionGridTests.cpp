@@ -84,6 +84,20 @@ TEST_F(GridTest, TypeLookupsAnswerThePartAddedFirst)
     EXPECT_EQ(0u, RaisedBy([&] { m_Contraption->FindPartOfType(7); }).find("System.NullReferenceException"));
     parts->RemoveAt(1);
     EXPECT_EQ(nullptr, m_Contraption->FindPartOfType(7));
+
+    // Without its part list or its cell table every look-up is a null reference, not a crash.
+    auto& list = FieldOf<Contraption::PartList*>(m_Contraption, "parts");
+    auto& cells = FieldOf<Contraption::CellMap*>(m_Contraption, "cells");
+    Contraption::PartList* keptList = list;
+    Contraption::CellMap* keptCells = cells;
+    list = nullptr;
+    cells = nullptr;
+    EXPECT_EQ(0u, RaisedBy([&] { m_Contraption->FindPartAt(2, 0); }).find("System.NullReferenceException"));
+    EXPECT_EQ(0u, RaisedBy([&] { m_Contraption->FindPartOfType(5); }).find("System.NullReferenceException"));
+    EXPECT_EQ(0u, RaisedBy([&] { m_Contraption->FindPartOfType10(); }).find("System.NullReferenceException"));
+    list = keptList;
+    cells = keptCells;
+    EXPECT_EQ(first, m_Contraption->FindPartAt(2, 0));
 }
 
 // The neighbour queries: by direction 0 right, 1 up, 2 left, 3 down (none outside 0 to 3), the
