@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -570,16 +571,35 @@ TEST_F(LoginViews, DatePickersListTheirDatesAndStartOnToday)
     }
 }
 
-// A tap on the second registration page takes the keyboard from the field that has it.
-TEST_F(LoginViews, RegistrationTapTakesTheKeyboardAway)
+// A tap on a form takes the keyboard from the field that has it.
+TEST_F(LoginViews, ATapOnAFormTakesTheKeyboardAway)
 {
+    bml::SSignInView signIn;
     bml::SRegisterView2 account;
+    bml::SForgotPasswordView forgot;
+    struct Case
+    {
+        const char* name;
+        UIKit::View* screen;
+        UIKit::TextField* field;
+        std::function<void()> tap;
+    };
+    const Case cases[] = {
+        {"sign-in email", &signIn, signIn.emailTextField, [&] { signIn.onTap({2, 2}); }},
+        {"sign-in password", &signIn, signIn.passwordTextField, [&] { signIn.onTap({2, 2}); }},
+        {"register password", &account, account.passwordTextField, [&] { account.handleTapGestureRecognizer({2, 2}); }},
+        {"reset email", &forgot, forgot.emailTextField, [&] { forgot.onTapForgotPassword({2, 2}); }},
+    };
     UIKit::View& root = UIKit::ScreenPresenter::Default().RootView();
-    root.AddSubview(&account);
-    ASSERT_TRUE(account.passwordTextField->BeginEditing());
-    account.handleTapGestureRecognizer({2, 2});
-    EXPECT_FALSE(account.passwordTextField->IsEditing());
-    account.RemoveFromSuperview();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        root.AddSubview(c.screen);
+        ASSERT_TRUE(c.field->BeginEditing());
+        c.tap();
+        EXPECT_FALSE(c.field->IsEditing());
+        c.screen->RemoveFromSuperview();
+    }
 }
 
 TEST_F(LoginViews, RegistrationTapsOpenTheBubbleOfTheButtonHitAndTodayOnAnEmptyField)
