@@ -542,6 +542,8 @@ TEST_F(AccountIdentity, ServerLoggerUploadsWithoutAddresses)
             const std::string logs = "/session/1/apps/" + std::string(kClientId) + "/test_devices/" +
                                      bml::TestDevice::getDeviceId() + "/logs";
             bml::ServerLogger& logger = bml::ServerLogger::getInstance(identity.get());
+            logger.setLevel("warn");
+            EXPECT_FALSE(logger.isRunning()) << "level names are exact: lower case is off";
             logger.setLevel("INFO");
             ASSERT_TRUE(logger.isRunning());
             for (int i = 0; i < 9; ++i)

@@ -227,6 +227,12 @@ TEST_F(FriendsService, DisconnectLogsOutAndUnlinks)
     ASSERT_TRUE(PumpUntil([&] { return !results.empty(); }));
     EXPECT_EQ(results, std::vector<std::string>{"done"});
     EXPECT_EQ(service->Account(myId).networks.count("facebook"), 0u);
+    // The account's profile was read again before the callback: the network is no longer linked.
+    bml::Friends::IsConnectedError linked = bml::Friends::UserMismatch;
+    friends.isConnected(bml::User::Facebook, nullptr,
+                        [&](bml::User::SocialNetwork, const bml::User::SocialNetworkProfile&,
+                            const bml::User::SocialNetworkProfile&, bml::Friends::IsConnectedError e) { linked = e; });
+    EXPECT_EQ(linked, bml::Friends::NotLinked);
 
     service->SetSwitch("/identity/2.0/external/disconnect", {.status = 201});
     const size_t profileFetches = service->Count("/identity/3.0/profile/own");

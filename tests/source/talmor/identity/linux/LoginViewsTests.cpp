@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -481,6 +482,124 @@ TEST_F(LoginViews, FormFieldsPassTheKeyboardOnAtReturnAndTheirBoxesKeepTheirSpac
     EXPECT_EQ(date.screenNumberLabel->GetFrame().origin.x, after(date.registerLabel) + 4);
     EXPECT_EQ(account.screenNumberlabel->GetFrame().origin.x, after(account.RegisterViewlabel) + 4);
     EXPECT_EQ(account.maleGenderLabel->GetFrame().origin.x, after(account.gender_male_button) + 8);
+}
+
+// Each error button's own action flips its own bubble and leaves the others alone; every
+// bubble sits where anchoring it to its own button puts it.
+TEST_F(LoginViews, ErrorButtonsToggleTheirOwnBubbleAnchoredToThem)
+{
+    bml::SSignInView signIn;
+    bml::SRegisterView2 account;
+    bml::SForgotPasswordView forgot;
+    signIn.setEmailErrorText("Email address not found");
+    signIn.setPasswordErrorText("Wrong password");
+    forgot.setEmailErrorText("Unknown address");
+    struct Case
+    {
+        const char* name;
+        UIKit::View* screen;
+        UIKit::Button* button;
+        size_t bubble;
+        size_t bubbles;
+    };
+    const Case cases[] = {
+        {"sign-in password", &signIn, signIn.passwordErrorButton, kSignInPasswordBubble, 2},
+        {"register email", &account, account.emailErrorButton, kEmailBubble, 3},
+        {"register rules", &account, account.passwordTooltipButton, kRegisterHelpBubble, 3},
+        {"register password", &account, account.passwordErrorButton, kRegisterPasswordBubble, 3},
+        {"reset email", &forgot, forgot.emailErrorButton, kEmailBubble, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const bml::SErrorPopup* own = bubble(*c.screen, c.bubble);
+        ASSERT_NE(own, nullptr);
+        bml::SErrorPopup probe;
+        probe.setText(bubbleText(*c.screen, c.bubble));
+        probe.anchorToRect(c.button->GetFrame());
+        EXPECT_EQ(own->GetFrame(), probe.GetFrame());
+
+        c.button->SetHidden(false);
+        ASSERT_TRUE(c.button->SendTap());
+        for (size_t i = 0; i < c.bubbles; ++i)
+            EXPECT_EQ(bubble(*c.screen, i)->IsHidden(), i != c.bubble) << i;
+        c.button->SendTap();
+        EXPECT_TRUE(own->IsHidden()) << "a second press hides it again";
+    }
+    const bml::SErrorPopup* signInEmail = bubble(signIn, kEmailBubble);
+    bml::SErrorPopup probe;
+    probe.setText("Email address not found");
+    probe.anchorToRect(signIn.emailErrorButton->GetFrame());
+    EXPECT_EQ(signInEmail->GetFrame(), probe.GetFrame());
+}
+
+// The date pickers list 1 to 31, the twelve months and 1900 up to this year, open on today
+// and are drawn as rounded, grey-edged, nearly opaque white panels.
+TEST_F(LoginViews, DatePickersListTheirDatesAndStartOnToday)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    bml::SRegisterView1 page;
+    struct Case
+    {
+        UIKit::PickerView* picker;
+        int rows;
+        std::string first;
+        std::string last;
+        int today;
+    };
+    const Case cases[] = {
+        {page.dayFieldPicker, 31, "1", "31", local.tm_mday - 1},
+        {page.monthFieldPicker, 12, SUtils::monthArray().front(), SUtils::monthArray().back(), local.tm_mon},
+        {page.yearFieldPicker, local.tm_year + 1, "1900", std::to_string(local.tm_year + 1900), local.tm_year},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.first);
+        ASSERT_EQ(c.picker->numberOfRows(), c.rows);
+        EXPECT_EQ(c.picker->titleForRow(0), c.first);
+        EXPECT_EQ(c.picker->titleForRow(c.rows - 1), c.last);
+        EXPECT_EQ(c.picker->GetSelectedRow(), c.today);
+        EXPECT_EQ(c.picker->cornerRadius, 5.0F);
+        EXPECT_EQ(c.picker->borderWidth, 1.0F);
+        EXPECT_EQ(c.picker->borderColor.r, c.picker->borderColor.b) << "grey";
+        EXPECT_GT(c.picker->borderColor.r, 0.0F);
+        EXPECT_LT(c.picker->borderColor.r, 1.0F);
+        EXPECT_EQ(c.picker->backgroundColor.r, 1.0F);
+        EXPECT_EQ(c.picker->backgroundColor.a, 0.98F);
+    }
+}
+
+// A tap on a form takes the keyboard from the field that has it.
+TEST_F(LoginViews, ATapOnAFormTakesTheKeyboardAway)
+{
+    bml::SSignInView signIn;
+    bml::SRegisterView2 account;
+    bml::SForgotPasswordView forgot;
+    struct Case
+    {
+        const char* name;
+        UIKit::View* screen;
+        UIKit::TextField* field;
+        std::function<void()> tap;
+    };
+    const Case cases[] = {
+        {"sign-in email", &signIn, signIn.emailTextField, [&] { signIn.onTap({2, 2}); }},
+        {"sign-in password", &signIn, signIn.passwordTextField, [&] { signIn.onTap({2, 2}); }},
+        {"register password", &account, account.passwordTextField, [&] { account.handleTapGestureRecognizer({2, 2}); }},
+        {"reset email", &forgot, forgot.emailTextField, [&] { forgot.onTapForgotPassword({2, 2}); }},
+    };
+    UIKit::View& root = UIKit::ScreenPresenter::Default().RootView();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        root.AddSubview(c.screen);
+        ASSERT_TRUE(c.field->BeginEditing());
+        c.tap();
+        EXPECT_FALSE(c.field->IsEditing());
+        c.screen->RemoveFromSuperview();
+    }
 }
 
 TEST_F(LoginViews, RegistrationTapsOpenTheBubbleOfTheButtonHitAndTodayOnAnEmptyField)
