@@ -60,6 +60,17 @@ float ConfigNumber(const JsonKit::Value& object, const char* key)
     return static_cast<float>(value.number);
 }
 
+// The dimming overlay's material, untinted; null without the overlay shader.
+ZozezEngine::Material* NewDimMaterial()
+{
+    ZozezEngine::Shader* overlay = ZozezEngine::Shader::Find(Managed::NewString(NewsNames::kOverlayShader));
+    if (!IsAlive(overlay))
+        return nullptr;
+    ZozezEngine::Material* material = ZozezEngine::Material::New(overlay);
+    material->SetColor(Managed::NewString(NewsNames::kTintProperty), Color(0.0F, 0.0F, 0.0F, 0.0F));
+    return material;
+}
+
 System::String* TextOf(const JsonKit::Value& object, const char* key)
 {
     const JsonKit::Value* value = object.Find(key);
@@ -126,12 +137,7 @@ void NewsPanel::Awake()
     const float width = static_cast<float>(ZozezEngine::Screen::get_width());
     const float height = static_cast<float>(ZozezEngine::Screen::get_height());
     projection = ZozezEngine::Matrix4x4::Ortho(0.0F, width, height, 0.0F, 0.1F, 100.0F);
-    ZozezEngine::Shader* overlay = ZozezEngine::Shader::Find(Managed::NewString(NewsNames::kOverlayShader));
-    if (IsAlive(overlay))
-    {
-        dimMaterial = ZozezEngine::Material::New(overlay);
-        dimMaterial->SetColor(Managed::NewString(NewsNames::kTintProperty), Color(0.0F, 0.0F, 0.0F, 0.0F));
-    }
+    dimMaterial = NewDimMaterial();
     cache = NewsCache::New(this);
 }
 
@@ -489,6 +495,9 @@ Managed::Enumerator NewsPanel::LoadFonts(const JsonKit::Value* fonts)
         co_yield StartCoroutine(FetchResource(&member.second, "a font"));
         if (dataFailed || downloadFailed)
             co_return;
+        // A font of an earlier load never applied, or an earlier one of this document, is
+        // replaced: its material and texture go.
+        DestroyFont(incomingFont);
         NewsFont* font = NewsFont::New();
         incomingFont = font;
         std::string error;
@@ -580,6 +589,9 @@ void NewsPanel::Animate()
     {
         const Color dim = config->dimColor;
         const float share = panelOffset / openOffset;
+        // A failed load took the material; the content loaded since dims with a new one.
+        if (!IsAlive(dimMaterial))
+            dimMaterial = NewDimMaterial();
         if (dimMaterial == nullptr)
             Managed::RaiseNullReference("NewsPanel: no dimming material");
         dimMaterial->SetColor(Managed::NewString(NewsNames::kTintProperty), Color(dim.r, dim.g, dim.b, dim.a * share));

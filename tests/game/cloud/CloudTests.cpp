@@ -131,6 +131,8 @@ public:
     ZZ_METHOD(OnRestored);
     void OnCatalog() { Heard().push_back("catalog loaded"); }
     ZZ_METHOD(OnCatalog);
+    void OnObject(System::Object* value) { Heard().push_back(value != nullptr ? "object set" : "object null"); }
+    ZZ_METHOD(OnObject);
     bool Accept(String* productId)
     {
         Heard().push_back("asked " + Show(productId));
@@ -1186,6 +1188,31 @@ TEST_F(CloudTest, WithoutCloudServicesPurchasesAreUnavailableAndFailWithTheirMes
     EXPECT_EQ((std::vector<std::string>{"bool True", "bool False"}), TakeHeard());
     purchases->OnBuyFailed(-5, nullptr);
     EXPECT_EQ(std::vector<std::string>{std::string("text ") + CloudNames::kPurchaseFailedMessage}, TakeHeard());
+}
+
+// The inactive provider: its operations raise nothing, its queries answer false or 0, it does
+// not follow the logins, and its own query answers null at once.
+TEST_F(CloudTest, TheInactiveProviderDoesNothingAndAnswersItsQueryWithNullAtOnce)
+{
+    auto* provider = Managed::New<PurchaseEvents>();
+    provider->AvailabilityChanged = Callback<PurchaseBoolEvent>("OnBool", 1);
+    provider->RequestFailed = Callback<PurchaseTextEvent>("OnText", 1);
+    provider->RestoreSucceeded = Callback<PurchaseEvent>("OnRestored", 0);
+    provider->RedeemFinished = Callback<PurchaseIntEvent>("OnInt", 1);
+    provider->RewardCodeVerified = Callback<PurchaseBoolEvent>("OnBool", 1);
+    provider->Initialize();
+    provider->SubscribeLogin();
+    EXPECT_EQ(nullptr, CloudServices::LoginSucceeded);
+    EXPECT_FALSE(provider->FetchWallet());
+    provider->RequestProducts(nullptr);
+    provider->Buy(Str("coins"));
+    EXPECT_EQ(0, provider->Restore());
+    EXPECT_EQ(0, provider->Redeem(Str("CODE")));
+    EXPECT_EQ(0, provider->VerifyRewardCode(Str("CODE")));
+    EXPECT_EQ(0, provider->GetProviderStatus());
+    EXPECT_TRUE(TakeHeard().empty());
+    provider->Query(Str("value"), Callback<PurchaseResultCallback>("OnObject", 1));
+    EXPECT_EQ(std::vector<std::string>{"object null"}, TakeHeard());
 }
 
 // The payment service's answers to the start-up settle availability; every successful login

@@ -535,6 +535,7 @@ TEST_F(ContentTest, AColorFlashReachesItsColourInATenthOfASecondUnlessTheGameIsP
     auto* marker = spawner->AddComponent<ZozezEngine::MeshRenderer>();
     PrefabSpawner* spawn = spawner->AddComponent<PrefabSpawner>();
     EXPECT_TRUE(spawn->parentToSpawner);
+    EXPECT_TRUE(spawn->showMarker);
     spawn->showMarker = false;
     RunGameFrame(0.02);
     EXPECT_FALSE(marker->get_enabled()) << "without a prefab only the marker is set";
@@ -546,10 +547,13 @@ TEST_F(ContentTest, AColorFlashReachesItsColourInATenthOfASecondUnlessTheGameIsP
         ZozezEngine::GameObject* place = Make(parented ? "parenting spawner" : "loose spawner");
         place->get_transform()->set_position(ZozezEngine::Vector3(3.0F, -2.0F, 1.0F));
         place->get_transform()->set_rotation(ZozezEngine::Quaternion::Euler(0.0F, 0.0F, 30.0F));
+        auto* placeMarker = place->AddComponent<ZozezEngine::MeshRenderer>();
+        placeMarker->set_enabled(false);
         auto* placing = place->AddComponent<PrefabSpawner>();
         placing->prefab = prefab;
         placing->parentToSpawner = parented;
         RunGameFrame(0.02);
+        EXPECT_TRUE(placeMarker->get_enabled()) << "the marker shown as asked by default";
         ZozezEngine::Transform* copy = nullptr;
         if (parented)
         {

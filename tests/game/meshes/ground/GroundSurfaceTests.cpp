@@ -18,6 +18,7 @@
 #include "managed/engine/Transform.h"
 #include "tests/support/LogCapture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -27,6 +28,7 @@ namespace GroundSurfaceTests
 using namespace ZozezEngine;
 using Object = ZozezEngine::Object;
 using Material = ZozezEngine::Material;
+using Mesh = ZozezEngine::Mesh;
 using Shader = ZozezEngine::Shader;
 using Texture = ZozezEngine::Texture;
 using Texture2D = ZozezEngine::Texture2D;
@@ -307,6 +309,59 @@ TEST_F(GroundSurfaceTest, TheFillMaterialIsKeptByRebuildsAndGoesWithTheMesh)
     ASSERT_TRUE(IsAlive(third)) << "a rebuild without a material makes one";
     EXPECT_EQ(surface->fillTexture, third->get_mainTexture());
     EXPECT_TRUE(fill->HasMesh());
+}
+
+// The fill child's mesh: world-aligned UVs through the surface's own scale and offset, every
+// normal and triangle facing -z, and a rebuild refilling the same mesh from the moved nodes.
+TEST_F(GroundSurfaceTest, TheFillIsRefilledInPlaceWithWorldUvsAndFacesAway)
+{
+    GroundSurface* surface = MakeSurface({{2, 1}, {8, 3}}, Rect(0, 0, 10, 5));
+    surface->fillUvScale = Vector2(2, 2);
+    surface->fillUvOffset = Vector2(1, 0);
+    Rebuild(surface);
+    GameObject* child = surface->get_FillBuilder()->get_FillObject();
+    Mesh* fill = MeshOf(child);
+    ASSERT_NE(nullptr, fill);
+    const auto check = [fill](const char* when)
+    {
+        SCOPED_TRACE(when);
+        Managed::Array<Vector3>* vertices = fill->get_vertices();
+        Managed::Array<Vector2>* uv = fill->get_uv();
+        Managed::Array<int32_t>* triangles = fill->get_triangles();
+        const std::vector<Vector3> normals = GroundTests::NormalsOf(fill);
+        ASSERT_EQ(static_cast<size_t>(vertices->m_Length), normals.size());
+        ASSERT_EQ(vertices->m_Length, uv->m_Length);
+        for (int32_t i = 0; i < vertices->m_Length; ++i)
+        {
+            const Vector3 v = (*vertices)[i];
+            EXPECT_EQ(0.0F, v.z) << i;
+            EXPECT_EQ(Vector2((v.x - 1.0F) / 2.0F, v.y / 2.0F), (*uv)[i]) << i;
+            EXPECT_EQ(Vector3(0, 0, -1), normals[static_cast<size_t>(i)]) << i;
+        }
+        ASSERT_EQ(3 * (vertices->m_Length - 2), triangles->m_Length) << "the outline fully clipped";
+        for (int32_t t = 0; t < triangles->m_Length; t += 3)
+        {
+            const Vector3 a = (*vertices)[(*triangles)[t]];
+            const Vector3 b = (*vertices)[(*triangles)[t + 1]];
+            const Vector3 c = (*vertices)[(*triangles)[t + 2]];
+            EXPECT_LT((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x), 0.0F) << "clockwise, facing -z";
+        }
+    };
+    const auto hasVertex = [fill](Vector3 point)
+    {
+        Managed::Array<Vector3>* vertices = fill->get_vertices();
+        return std::find(vertices->Data(), vertices->Data() + vertices->m_Length, point) !=
+               vertices->Data() + vertices->m_Length;
+    };
+    check("built");
+    EXPECT_TRUE(hasVertex(Vector3(8, 3, 0)));
+
+    surface->nodes->get_Item(1)->position = Vector2(9, 4);
+    surface->RebuildMeshes();
+    EXPECT_EQ(fill, MeshOf(child)) << "the same mesh, refilled";
+    check("rebuilt");
+    EXPECT_TRUE(hasVertex(Vector3(9, 4, 0)));
+    EXPECT_FALSE(hasVertex(Vector3(8, 3, 0)));
 }
 
 TEST_F(GroundSurfaceTest, ACurveThatCrossesItselfOrHasOneNodeGetsNoFillEdgeOrCollider)

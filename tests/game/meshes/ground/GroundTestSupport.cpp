@@ -1,6 +1,7 @@
 #include "tests/game/meshes/ground/GroundTestSupport.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Serialize/ResourceManager.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -80,5 +81,17 @@ void StartGroundPlayer()
     InstallShader("Ground-Edge.shader", SurfaceDefaults::edgeShaderName);
     InstallTexture(SurfaceDefaults::fillTexturePath, ZozezEngine::Color(0.5F, 0.3F, 0.1F, 1.0F));
     InstallTexture(SurfaceDefaults::edgeTexturePath, ZozezEngine::Color(0.2F, 0.8F, 0.2F, 1.0F));
+}
+std::vector<ZozezEngine::Vector3> NormalsOf(ZozezEngine::Mesh* mesh)
+{
+    const auto* native = ScriptingObjectToNative<::Mesh>(reinterpret_cast<ScriptingObjectPtr>(mesh));
+    if (native == nullptr)
+        return {};
+    std::vector<Vector3f> normals(native->GetVertexCount());
+    native->ExtractNormalArray(normals.data());
+    std::vector<ZozezEngine::Vector3> result;
+    for (const Vector3f& n : normals)
+        result.emplace_back(n.x, n.y, n.z);
+    return result;
 }
 } // namespace GroundTests

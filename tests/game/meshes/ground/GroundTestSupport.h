@@ -5,8 +5,14 @@
 
 #include "tests/game/GameTestPlayer.h"
 
+#include "managed/engine/Mesh.h"
+
+#include <vector>
+
 namespace GroundTests
 {
 // Idempotent.
 void StartGroundPlayer();
+// The mesh's normals, one per vertex (the scripts' mesh has no getter for them).
+std::vector<ZozezEngine::Vector3> NormalsOf(ZozezEngine::Mesh* mesh);
 } // namespace GroundTests

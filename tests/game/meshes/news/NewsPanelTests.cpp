@@ -522,6 +522,85 @@ TEST_F(NewsPanelTest, AFailedLoadIsReportedOnceWithWhatFailed)
     GameSettings::instance = nullptr;
 }
 
+// The objects a load brings (atlas textures and materials, the font's material)
+// go when a later load replaces them unapplied, when a load fails and when the panel goes; a
+// failure also takes the dimming material, and dimming after a later good load makes a new one.
+TEST_F(NewsPanelTest, LoadsDestroyWhatTheyReplaceOrFailedToShowAndThePanelTakesTheRest)
+{
+    using Objects = std::vector<ZozezEngine::Object*>;
+    const auto broughtBy = [](NewsPanel::AtlasList* atlases, NewsFont* font)
+    {
+        Objects objects;
+        for (int32_t i = 0; atlases != nullptr && i < atlases->get_Count(); ++i)
+            objects.insert(objects.end(), {atlases->Get(i)->texture, atlases->Get(i)->material});
+        if (font != nullptr)
+            objects.push_back(font->material);
+        return objects;
+    };
+    const auto alive = [](const Objects& objects)
+    {
+        size_t count = 0;
+        for (ZozezEngine::Object* object : objects)
+            count += ZozezEngine::IsAlive(object) ? 1 : 0;
+        return count;
+    };
+    const std::string good = Document(Item("appA", "zozezpuzzle", "100000003"));
+
+    NewsPanel* panel = MakePanel();
+    panel->set_ShowAllowed(false);
+    ASSERT_TRUE(Load(panel, good));
+    ASSERT_FALSE(panel->get_HasFailed());
+    const Objects first = broughtBy(panel->incomingAtlases, panel->incomingFont);
+    ASSERT_EQ(3u, first.size());
+    ASSERT_TRUE(Load(panel, good));
+    ASSERT_FALSE(panel->get_HasFailed());
+    RunNewsFrame();
+    EXPECT_EQ(0u, alive(first)) << "the atlases and font of a load never applied go with the next load";
+    const Objects second = broughtBy(panel->incomingAtlases, panel->incomingFont);
+    ASSERT_EQ(3u, second.size());
+    EXPECT_EQ(3u, alive(second));
+
+    ZozezEngine::Material* dim = panel->dimMaterial;
+    ASSERT_TRUE(ZozezEngine::IsAlive(dim));
+    ASSERT_TRUE(Load(panel, Document(Item("appC", "zozezpuzzle", "100000003"))));
+    ASSERT_TRUE(panel->dataFailed);
+    const Objects failed = broughtBy(panel->incomingAtlases, panel->incomingFont);
+    RunNewsFrame();
+    EXPECT_FALSE(panel->contentReady);
+    EXPECT_EQ(0u, alive(second));
+    EXPECT_EQ(0u, alive(failed)) << "what the failed load brought goes too";
+    EXPECT_FALSE(ZozezEngine::IsAlive(dim));
+
+    // Nothing fresh or cached fails without holding later content back; the next document
+    // loads, and its first slide dims the screen again.
+    fs::remove_all(m_CacheFolder);
+    NewsPanel* again = MakePanel();
+    ASSERT_TRUE(Load(again, ""));
+    ASSERT_TRUE(again->dataFailed);
+    ASSERT_FALSE(again->loading);
+    ASSERT_TRUE(Load(again, good));
+    ASSERT_FALSE(again->get_HasFailed());
+    ASSERT_TRUE(RunUntil([again] { return again->state == NewsPanel::kClosed; }));
+    again->SetState(NewsPanel::kOpening);
+    {
+        LogCapture log;
+        RunNewsFrame();
+        EXPECT_EQ(0, log.Count("Exception")) << log.Text();
+    }
+    ASSERT_TRUE(ZozezEngine::IsAlive(again->dimMaterial));
+    EXPECT_GT(again->dimMaterial->GetColor(Managed::NewString(NewsNames::kTintProperty)).a, 0.0F);
+
+    // The panel goes: the shown document's atlases and font, and the dimming, go with it.
+    const Objects shown = broughtBy(again->activeAtlases, again->activeFont);
+    ASSERT_EQ(3u, shown.size());
+    ASSERT_EQ(3u, alive(shown));
+    ZozezEngine::Material* lastDim = again->dimMaterial;
+    ZozezEngine::Object::DestroyImmediate(again->get_gameObject());
+    RunNewsFrame();
+    EXPECT_EQ(0u, alive(shown));
+    EXPECT_FALSE(ZozezEngine::IsAlive(lastDim));
+}
+
 // A configuration value of the wrong kind, a colour group that is not decimal or an item that
 // is not an object raises from the load: it ends there, unreported, still loading, and the
 // panel keeps the document it showed.
@@ -1219,6 +1298,13 @@ TEST_F(NewsPanelTest, StatesAreReportedInOrderAndPermissionBringsTheTabBack)
     panel->set_ShowAllowed(true);
     EXPECT_EQ(panel->state, NewsPanel::kSlidingIn);
     EXPECT_EQ(panel->panelOffset, panel->tabWidth);
+    // The tab's width in a quarter of a second: 80 units a second.
+    RunNewsFrame(0.1);
+    EXPECT_EQ(panel->state, NewsPanel::kSlidingIn);
+    EXPECT_NEAR(panel->panelOffset, 12.0F, 1e-4F);
+    RunNewsFrame(0.2);
+    EXPECT_EQ(panel->state, NewsPanel::kClosed);
+    EXPECT_EQ(panel->panelOffset, 0.0F);
     // A document loaded while forbidden waits for its layout: allowing it then plays the
     // first intro from the layout's tab width.
     NewsPanel* hidden = MakePanel();
