@@ -145,6 +145,14 @@ TEST(StoreProvider, ListsWhatTheStoreReturnedInItsOrderAndNamesTheRest)
     lang::event::process(0.0f);
     EXPECT_EQ(statuses.back(), PaymentProviderListener::PROVIDER_STORE_FAILED);
     EXPECT_EQ(StoreListedIds(*provider), std::vector<std::string>({"a", "b", "c"}));
+
+    // Two catalog products on one store product: the first in the catalog's order takes it.
+    provider->setProducts(
+        {bml::PaymentProduct(R"({"productId":"first","providerProductId":"s.same","productType":"CONSUMABLE"})"),
+         bml::PaymentProduct(R"({"productId":"second","providerProductId":"s.same","productType":"CONSUMABLE"})")});
+    const std::vector<StoreKit::Product> same{StoreProduct("s.same")};
+    provider->storeCatalogLoaded(&same);
+    EXPECT_EQ(StoreListedIds(*provider), std::vector<std::string>({"first"}));
 }
 
 TEST(StoreProvider, DeferredResultsWaitForTheCatalogAndARestoreStartedAgainDropsTheEarlierIds)
