@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 
 namespace StoreKit
 {
@@ -206,8 +207,11 @@ void PaymentQueue::RestoreCompletedTransactions()
 
 void PaymentQueue::FinishTransaction(const TransactionPtr& transaction)
 {
-    if (!transaction || transaction->state == TransactionState::kPurchasing)
+    if (!transaction)
         return;
+    // The store has not decided it yet: there is nothing to finish.
+    if (transaction->state == TransactionState::kPurchasing)
+        throw std::logic_error("Cannot finish a purchasing transaction");
     m_Finished.insert(transaction->transactionIdentifier);
     std::erase_if(m_Transactions, [&](const TransactionPtr& t)
                   { return t->transactionIdentifier == transaction->transactionIdentifier; });

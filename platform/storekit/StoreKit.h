@@ -155,7 +155,8 @@ public:
     void RemoveTransactionObserver(PaymentTransactionObserver* observer);
     void AddPayment(const Payment& payment);
     void RestoreCompletedTransactions();
-    // Tells the store the transaction is dealt with; it is not delivered again.
+    // Tells the store the transaction is dealt with; it is not delivered again. Throws
+    // std::logic_error for a transaction that is still purchasing.
     void FinishTransaction(const TransactionPtr& transaction);
     // Transactions delivered and not finished.
     const std::vector<TransactionPtr>& GetTransactions() const { return m_Transactions; }

@@ -7,6 +7,7 @@
 
 #include "Basalt/source/lang/Object.h"
 #include "source/talmor/catalog/Product.h"
+#include "source/talmor/payment/Purchase.h"
 
 #include <functional>
 #include <map>
@@ -42,19 +43,22 @@ using PaymentProviderStatus = PaymentProviderListener::PaymentProviderStatus;
 class ProviderPurchase : public lang::Object
 {
 public:
-    ProviderPurchase(int status, const PaymentProduct& product) : status(status), product(product) {}
-    ProviderPurchase(int status, const PaymentProduct& product, const std::string& purchaseId,
-                     const std::map<std::string, std::string>& data)
-        : status(status), product(product), purchaseId(purchaseId), data(data)
+    ProviderPurchase(int status, const PaymentProduct& product)
+        : status(static_cast<TransactionStatus>(status)), product(product)
     {
     }
-    int getStatus() const { return status; }
+    ProviderPurchase(int status, const PaymentProduct& product, const std::string& purchaseId,
+                     const std::map<std::string, std::string>& data)
+        : status(static_cast<TransactionStatus>(status)), product(product), purchaseId(purchaseId), data(data)
+    {
+    }
+    TransactionStatus getStatus() const { return status; }
     const PaymentProduct& getProduct() const { return product; }
     const std::string& getPurchaseId() const { return purchaseId; }
     const std::map<std::string, std::string>& getData() const { return data; }
 
 private:
-    int status;
+    TransactionStatus status;
     PaymentProduct product;
     std::string purchaseId;
     std::map<std::string, std::string> data;

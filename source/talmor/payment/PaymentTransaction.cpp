@@ -298,7 +298,7 @@ PaymentTransaction::PaymentTransaction(PaymentTransactionListener* listener, con
       product(record.getString("product"))
 {
     receiptId = record.getString("receiptId");
-    status = record.getInt("status");
+    status = static_cast<TransactionStatus>(record.getInt("status"));
     purchaseId = record.getString("purchaseId");
     const util::JSON& receipt = record.get("receipt");
     if (receipt.hasString("id"))
@@ -339,7 +339,7 @@ util::JSON PaymentTransaction::toJSON() const
     json["provider"] = provider;
     json["product"] = product.toJSON();
     json["receiptId"] = receiptId;
-    json["status"] = status;
+    json["status"] = static_cast<int>(status);
     json["purchaseId"] = purchaseId;
     util::JSON& fsm = json["fsm"];
     fsm["state"] = state.getId();
@@ -352,7 +352,7 @@ util::JSON PaymentTransaction::toJSON() const
 
 void PaymentTransaction::reportStatus(int value)
 {
-    status = value;
+    status = static_cast<TransactionStatus>(value);
     listener->onTransactionStatusChanged(this);
 }
 

@@ -115,7 +115,7 @@ public:
     const std::string& getProvider() const { return provider; }
     const PaymentProduct& getProduct() const { return product; }
     const std::string& getReceiptId() const { return receiptId; }
-    int getStatus() const { return status; }
+    TransactionStatus getStatus() const { return status; }
     const std::string& getPurchaseId() const { return purchaseId; }
     const std::string& getVoucherId() const { return voucherId; }
     const ReceiptData& getData() const { return data; }
@@ -129,7 +129,7 @@ public:
     void setPurchaseId(const std::string& value) { purchaseId = value; }
     void setData(const ReceiptData& value) { data = value; }
     // Without a report.
-    void setStatus(int value) { status = value; }
+    void setStatus(int value) { status = static_cast<TransactionStatus>(value); }
 
     // Events; an event the current state does not take throws
     // statemap::TransitionUndefinedException and changes nothing.
@@ -162,7 +162,7 @@ private:
     PaymentProduct product;
     std::string receiptId;
     std::unique_ptr<PaymentTransactionFSM> fsm;
-    int status = PURCHASE_FAILED;
+    TransactionStatus status = PURCHASE_FAILED;
     std::string purchaseId;
     ReceiptData data;
     lang::Ptr<lang::event::Link> timerLink;

@@ -59,7 +59,23 @@ TEST_F(CatalogTest, FailuresReportTheirTextAndKeepThePreviousList)
     service->SetSwitch("/catalog/3.0/products", CloudEndpointSwitch{.status = 404});
     EXPECT_EQ(Fetch(catalog), "error forced");
     EXPECT_EQ(catalog.getProducts().size(), 2u);
-    EXPECT_THROW(bml::Catalog(nullptr, "x"), bml::Exception);
+    // Both catalogs refuse a missing identity with the same text.
+    for (const bool application : {false, true})
+    {
+        try
+        {
+            if (application)
+                bml::VyCatalog(nullptr, "x");
+            else
+                bml::Catalog(nullptr, "x");
+            ADD_FAILURE() << "no exception";
+        }
+        catch (const bml::Exception& e)
+        {
+            EXPECT_STREQ(e.what(), "Catalog: Identity is null.");
+            EXPECT_EQ(e.getCode(), -1);
+        }
+    }
 
     // An object without "products" is no list; an empty one empties the list.
     service->SetSwitch("/catalog/3.0/products", CloudEndpointSwitch{});
@@ -110,6 +126,8 @@ TEST_F(CatalogTest, TheApplicationCatalogAbsorbsFailuresAndReportsTheStoresView)
     std::vector<bml::PaymentProduct> store = catalog.getProducts();
     store[0].setProviderInfo("Gold", "$0.99", "Shiny", "0.99", "USD", "");
     store[1].setProviderInfo("Gems", "", "Sparkly");
+    // No products from the store: nothing to report, whatever was not found.
+    catalog.sendUpdate("iOSStore", {}, {"gone.id"});
     catalog.sendUpdate("iOSStore", store, {"gone.id"});
     ASSERT_TRUE(PumpUntil([&] { return !service->Bodies(path).empty(); }));
     util::JSON body;

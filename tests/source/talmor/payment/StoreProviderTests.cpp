@@ -3,9 +3,13 @@
 // products the store did not return are named to the catalog, deferred results wait for a
 // loaded catalog and name the purchase just started, only a purchase carries a receipt and
 // announces a sale, and a restore started again drops the identifiers the earlier one
-// collected.
+// collected. The store's delegate logs what the store rejected, and finishing a payment the
+// store has not decided is refused by the store and logged.
 
 #include "source/talmor/payment/ios+osx/StorePaymentProvider.h"
+
+#include "source/talmor/payment/ios+osx/StoreKitDelegate.h"
+#include "source/talmor/payment/ios+osx/StoreKitObserver.h"
 
 #include "source/talmor/payment/PaymentTransaction.h"
 
@@ -141,6 +145,14 @@ TEST(StoreProvider, ListsWhatTheStoreReturnedInItsOrderAndNamesTheRest)
     lang::event::process(0.0f);
     EXPECT_EQ(statuses.back(), PaymentProviderListener::PROVIDER_STORE_FAILED);
     EXPECT_EQ(StoreListedIds(*provider), std::vector<std::string>({"a", "b", "c"}));
+
+    // Two catalog products on one store product: the first in the catalog's order takes it.
+    provider->setProducts(
+        {bml::PaymentProduct(R"({"productId":"first","providerProductId":"s.same","productType":"CONSUMABLE"})"),
+         bml::PaymentProduct(R"({"productId":"second","providerProductId":"s.same","productType":"CONSUMABLE"})")});
+    const std::vector<StoreKit::Product> same{StoreProduct("s.same")};
+    provider->storeCatalogLoaded(&same);
+    EXPECT_EQ(StoreListedIds(*provider), std::vector<std::string>({"first"}));
 }
 
 TEST(StoreProvider, DeferredResultsWaitForTheCatalogAndARestoreStartedAgainDropsTheEarlierIds)
@@ -232,6 +244,61 @@ TEST(StoreProvider, TheStartedPurchaseTakesTheDeferredIdAndOnlyAPurchaseIsASale)
     lang::event::process(0.0f);
     EXPECT_EQ(sales, std::vector<std::string>({"0.500000 USD 1 2 t1"}));
     provider = nullptr;
+    StoreKit::InstallStoreService(previous);
+}
+
+// The delegate hands the store's answer (or its failure) to the provider and logs the
+// identifiers the store rejected and the failure's text.
+TEST(StoreProvider, TheDelegateForwardsTheAnswerAndLogsRejectionsAndFailures)
+{
+    UpdateRecordingCatalog catalog;
+    lang::Ptr<StorePaymentProvider> provider(new StorePaymentProvider(&catalog));
+    std::vector<int> statuses;
+    provider->initialize(nullptr, [&](PaymentProvider*, PaymentProviderStatus s) { statuses.push_back(s); });
+    StoreKitDelegate delegate(provider.get());
+    const std::shared_ptr<StoreKit::ProductsRequest> request = StoreKit::ProductsRequest::Make({"s.a", "s.x"});
+    LogRecords log;
+    delegate.ProductsRequestDidReceiveResponse(*request, StoreKit::ProductsResponse{{StoreProduct("s.a")}, {"s.x"}});
+    delegate.ProductsRequestDidFail(*request, StoreKit::Error{StoreKit::kErrorDomain, StoreKit::kErrorUnknown, "offline"});
+    lang::event::process(0.0f);
+    EXPECT_EQ(statuses, std::vector<int>({PaymentProviderListener::PROVIDER_READY,
+                                          PaymentProviderListener::PROVIDER_STORE_FAILED}));
+    std::vector<std::string> lines;
+    for (const lang::log::Record& record : log.records)
+    {
+        if (record.tag == "StoreKitDelegate")
+            lines.push_back(std::to_string(record.level) + " " + record.function + " " + record.message);
+    }
+    EXPECT_EQ(lines, std::vector<std::string>(
+                         {"2 -[StoreKitDelegate productsRequest:didReceiveResponse:] Product identifiers rejected "
+                          "by Apple : (s.x)",
+                          "2 -[StoreKitDelegate request:didFailWithError:] In-App Store unavailable : offline"}));
+}
+
+// A payment the store has not decided yet cannot be finished: finishing an identifier the
+// observer does not hold takes it for lost, the store refuses it, and the refusal is logged
+// as information while the payment stays with the store.
+TEST(StoreProvider, APaymentTheStoreHasNotDecidedIsNotFinished)
+{
+    auto store = std::make_shared<SilentStore>();
+    const std::shared_ptr<StoreKit::StoreService> previous = StoreKit::InstallStoreService(store);
+    StoreKit::PaymentQueue* queue = StoreKit::PaymentQueue::DefaultQueue();
+    ASSERT_NE(queue, nullptr);
+    queue->AddPayment(StoreKit::Payment{"s.a", 1});
+    ASSERT_EQ(queue->GetTransactions().size(), 1u);
+    StoreKitObserver observer(nullptr);
+    LogRecords log;
+    observer.finishTransaction("unknown");
+    std::vector<std::string> lines;
+    for (const lang::log::Record& record : log.records)
+    {
+        if (record.tag == "StoreKitObserver" && std::string(record.function) == "-[StoreKitObserver finishTransaction:]")
+            lines.push_back(std::to_string(record.level) + " " + record.message);
+    }
+    EXPECT_EQ(lines, std::vector<std::string>({"1 finishTransaction: lost transaction",
+                                               "3 finishTransaction: transaction in wrong state: Cannot finish a "
+                                               "purchasing transaction"}));
+    EXPECT_EQ(queue->GetTransactions().size(), 1u);
     StoreKit::InstallStoreService(previous);
 }
 
