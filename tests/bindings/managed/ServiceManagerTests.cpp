@@ -19,10 +19,14 @@
 #include "source/talmor/payment/Purchase.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <numeric>
 #include <string>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 using namespace Bml;
@@ -880,11 +884,37 @@ template <class O, class C, class R, class F, class... A> R RunHook(O& object, R
     return (object.*hook)(&handle, Blank<std::remove_cv_t<std::remove_reference_t<A>>>::Get()...);
 }
 
+// A managed slot that notes its position and gives a blank answer (an empty text for the
+// storage resolver, which frees what it is given).
+std::vector<size_t> s_Slots;
+template <size_t I, class H> struct Slot;
+template <size_t I, class R, class... A> struct Slot<I, R (*)(A...)>
+{
+    static R Run(A...)
+    {
+        s_Slots.push_back(I);
+        if constexpr (std::is_same_v<R, char*>)
+            return strdup("");
+        else
+            return R();
+    }
+};
+template <class D, class Hooks, size_t... I> void ConnectIn(D& director, std::index_sequence<I...>)
+{
+    director.swig_connect_director(&Slot<I, std::tuple_element_t<I, Hooks>>::Run...);
+}
+// Connects every slot of the director, slot i to a function that notes i.
+template <class D, class... H> void ConnectEachSlot(D* director, void (D::*)(H...))
+{
+    ConnectIn<D, std::tuple<H...>>(*director, std::index_sequence_for<H...>{});
+}
+
 // Every director the manager or a constructor entry point hands out has no managed slot until a
 // wrapper connects it; until then each of its hooks does nothing: the SDK's function object
 // given as the handle never runs, nothing is left pending, a truth answer is false and the
-// storage resolver's text empty.
-TEST_F(ServiceLookUp, EveryDirectorDropsEachHookUntilItsSlotsAreConnected)
+// storage resolver's text empty. Once connected, the hooks, run in the order each director's
+// class declares them, reach its slots 0, 1, 2 ... in turn.
+TEST_F(ServiceLookUp, EachDirectorDropsItsHooksUntilConnectedAndThenHandsThemToItsSlotsInOrder)
 {
     std::vector<bml::User::SocialNetwork> networks;
     void* friendsService = BmlPINVOKE::ServiceManager_getFriends(native, &networks);
@@ -919,11 +949,16 @@ TEST_F(ServiceLookUp, EveryDirectorDropsEachHookUntilItsSlotsAreConnected)
     {
         const char* director;
         const void* object;
+        std::function<void()> connect;
         std::function<void(int& runs)> hooks;
     };
     using Query = bml::AgeGenderQuery;
     const Row rows[] = {
         {"ServiceAds", dynamic_cast<SwigDirector_ServiceAds*>(&ads),
+         [&] {
+             ConnectEachSlot(dynamic_cast<SwigDirector_ServiceAds*>(&ads),
+                             &SwigDirector_ServiceAds::swig_connect_director);
+         },
          [&](int& runs)
          {
              RunHook(ads, &bml::ServiceAds::callStateCallback, runs);
@@ -933,6 +968,11 @@ TEST_F(ServiceLookUp, EveryDirectorDropsEachHookUntilItsSlotsAreConnected)
              RunHook(ads, &bml::ServiceAds::callSizeCallback, runs);
          }},
         {"ServiceAssets", dynamic_cast<SwigDirector_ServiceAssets*>(&assets),
+         [&]
+         {
+             ConnectEachSlot(dynamic_cast<SwigDirector_ServiceAssets*>(&assets),
+                             &SwigDirector_ServiceAssets::swig_connect_director);
+         },
          [&](int& runs)
          {
              RunHook(assets, &bml::ServiceAssets::callLoadedCallback, runs);
@@ -941,6 +981,11 @@ TEST_F(ServiceLookUp, EveryDirectorDropsEachHookUntilItsSlotsAreConnected)
              RunHook(assets, &bml::ServiceAssets::callErrorCallback, runs);
          }},
         {"ServiceFriends", dynamic_cast<SwigDirector_ServiceFriends*>(&friends),
+         [&]
+         {
+             ConnectEachSlot(dynamic_cast<SwigDirector_ServiceFriends*>(&friends),
+                             &SwigDirector_ServiceFriends::swig_connect_director);
+         },
          [&](int& runs)
          {
              RunHook(friends, &bml::ServiceFriends::callConnectSuccessCallback, runs);
@@ -953,8 +998,18 @@ TEST_F(ServiceLookUp, EveryDirectorDropsEachHookUntilItsSlotsAreConnected)
              RunHook(friends, &bml::ServiceFriends::callConnectErrorCallback, runs);
          }},
         {"ServiceFriendsCache", dynamic_cast<SwigDirector_ServiceFriendsCache*>(&cache),
+         [&]
+         {
+             ConnectEachSlot(dynamic_cast<SwigDirector_ServiceFriendsCache*>(&cache),
+                             &SwigDirector_ServiceFriendsCache::swig_connect_director);
+         },
          [&](int& runs) { RunHook(cache, &bml::ServiceFriendsCache::callUpdatedCallback, runs); }},
         {"ServiceIdentity", dynamic_cast<SwigDirector_ServiceIdentity*>(&identityService),
+         [&]
+         {
+             ConnectEachSlot(dynamic_cast<SwigDirector_ServiceIdentity*>(&identityService),
+                             &SwigDirector_ServiceIdentity::swig_connect_director);
+         },
          [&](int& runs)
          {
              using S = bml::ServiceIdentity;
@@ -970,6 +1025,11 @@ TEST_F(ServiceLookUp, EveryDirectorDropsEachHookUntilItsSlotsAreConnected)
              RunHook(identityService, &S::callNickNameValidationCallback, runs);
          }},
         {"ServiceLeaderboard", dynamic_cast<SwigDirector_ServiceLeaderboard*>(&leaderboard),
+         [&]
+         {
+             ConnectEachSlot(dynamic_cast<SwigDirector_ServiceLeaderboard*>(&leaderboard),
+                             &SwigDirector_ServiceLeaderboard::swig_connect_director);
+         },
          [&](int& runs)
          {
              RunHook(leaderboard, &bml::ServiceLeaderboard::callResultsCallback, runs);
@@ -978,6 +1038,11 @@ TEST_F(ServiceLookUp, EveryDirectorDropsEachHookUntilItsSlotsAreConnected)
              RunHook(leaderboard, &bml::ServiceLeaderboard::callErrorCallback, runs);
          }},
         {"ServiceMailbox", dynamic_cast<SwigDirector_ServiceMailbox*>(&mailbox),
+         [&]
+         {
+             ConnectEachSlot(dynamic_cast<SwigDirector_ServiceMailbox*>(&mailbox),
+                             &SwigDirector_ServiceMailbox::swig_connect_director);
+         },
          [&](int& runs)
          {
              RunHook(mailbox, &bml::ServiceMailbox::callSendErrorCallback, runs);
@@ -988,6 +1053,11 @@ TEST_F(ServiceLookUp, EveryDirectorDropsEachHookUntilItsSlotsAreConnected)
              RunHook(mailbox, &bml::ServiceMailbox::callDeleteErrorCallback, runs);
          }},
         {"ServiceMessaging", dynamic_cast<SwigDirector_ServiceMessaging*>(&messaging),
+         [&]
+         {
+             ConnectEachSlot(dynamic_cast<SwigDirector_ServiceMessaging*>(&messaging),
+                             &SwigDirector_ServiceMessaging::swig_connect_director);
+         },
          [&](int& runs)
          {
              using S = bml::ServiceMessaging;
@@ -1005,12 +1075,22 @@ TEST_F(ServiceLookUp, EveryDirectorDropsEachHookUntilItsSlotsAreConnected)
              RunHook(messaging, &S::callMessageDeletedCallback, runs);
          }},
         {"ServiceNotifications", dynamic_cast<SwigDirector_ServiceNotifications*>(&notifications),
+         [&]
+         {
+             ConnectEachSlot(dynamic_cast<SwigDirector_ServiceNotifications*>(&notifications),
+                             &SwigDirector_ServiceNotifications::swig_connect_director);
+         },
          [&](int& runs)
          {
              RunHook(notifications, &bml::ServiceNotifications::callSuccessCallback, runs);
              RunHook(notifications, &bml::ServiceNotifications::callErrorCallback, runs);
          }},
         {"ServiceOfflineMatchmaker", dynamic_cast<SwigDirector_ServiceOfflineMatchmaker*>(&offline),
+         [&]
+         {
+             ConnectEachSlot(dynamic_cast<SwigDirector_ServiceOfflineMatchmaker*>(&offline),
+                             &SwigDirector_ServiceOfflineMatchmaker::swig_connect_director);
+         },
          [&](int& runs)
          {
              RunHook(offline, &bml::ServiceOfflineMatchmaker::callMatchUsersCallback, runs);
@@ -1018,6 +1098,11 @@ TEST_F(ServiceLookUp, EveryDirectorDropsEachHookUntilItsSlotsAreConnected)
              RunHook(offline, &bml::ServiceOfflineMatchmaker::callGetAttributesCallback, runs);
          }},
         {"ServiceOnlineMatchmaker", dynamic_cast<SwigDirector_ServiceOnlineMatchmaker*>(&online),
+         [&]
+         {
+             ConnectEachSlot(dynamic_cast<SwigDirector_ServiceOnlineMatchmaker*>(&online),
+                             &SwigDirector_ServiceOnlineMatchmaker::swig_connect_director);
+         },
          [&](int& runs)
          {
              RunHook(online, &bml::ServiceOnlineMatchmaker::callLeaveLobbyCallback, runs);
@@ -1025,6 +1110,11 @@ TEST_F(ServiceLookUp, EveryDirectorDropsEachHookUntilItsSlotsAreConnected)
              RunHook(online, &bml::ServiceOnlineMatchmaker::callJoinLobbyCallback, runs);
          }},
         {"ServicePayment", dynamic_cast<SwigDirector_ServicePayment*>(&payment),
+         [&]
+         {
+             ConnectEachSlot(dynamic_cast<SwigDirector_ServicePayment*>(&payment),
+                             &SwigDirector_ServicePayment::swig_connect_director);
+         },
          [&](int& runs)
          {
              using S = bml::ServicePayment;
@@ -1044,6 +1134,11 @@ TEST_F(ServiceLookUp, EveryDirectorDropsEachHookUntilItsSlotsAreConnected)
              RunHook(payment, &S::callErrorCallback, runs);
          }},
         {"ServiceStorage", dynamic_cast<SwigDirector_ServiceStorage*>(&storage),
+         [&]
+         {
+             ConnectEachSlot(dynamic_cast<SwigDirector_ServiceStorage*>(&storage),
+                             &SwigDirector_ServiceStorage::swig_connect_director);
+         },
          [&](int& runs)
          {
              using S = bml::ServiceStorage;
@@ -1056,20 +1151,34 @@ TEST_F(ServiceLookUp, EveryDirectorDropsEachHookUntilItsSlotsAreConnected)
              RunHook(storage, &S::callSetErrorWithValuesCallback, runs);
          }},
         {"ServiceTime", dynamic_cast<SwigDirector_ServiceTime*>(&time),
+         [&] {
+             ConnectEachSlot(dynamic_cast<SwigDirector_ServiceTime*>(&time),
+                             &SwigDirector_ServiceTime::swig_connect_director);
+         },
          [&](int& runs)
          {
              RunHook(time, &bml::ServiceTime::callErrorCallback, runs);
              RunHook(time, &bml::ServiceTime::callTimeCallback, runs);
          }},
         {"ServiceNetworkTime", dynamic_cast<SwigDirector_ServiceNetworkTime*>(&networkTime),
+         [&]
+         {
+             ConnectEachSlot(dynamic_cast<SwigDirector_ServiceNetworkTime*>(&networkTime),
+                             &SwigDirector_ServiceNetworkTime::swig_connect_director);
+         },
          [&](int& runs)
          {
              RunHook(networkTime, &bml::ServiceNetworkTime::callTimeCallback, runs);
              RunHook(networkTime, &bml::ServiceNetworkTime::callErrorCallback, runs);
          }},
         {"TestDevice", dynamic_cast<SwigDirector_TestDevice*>(testDevice),
+         [&]
+         {
+             ConnectEachSlot(dynamic_cast<SwigDirector_TestDevice*>(testDevice),
+                             &SwigDirector_TestDevice::swig_connect_director);
+         },
          [&](int& runs) { RunHook(*testDevice, &bml::TestDevice::deliverResult, runs); }},
-        {"Social", &social,
+        {"Social", &social, [&] { ConnectEachSlot(&social, &SwigDirector_Social::swig_connect_director); },
          [&](int& runs)
          {
              bml::Social& s = social;
@@ -1082,6 +1191,11 @@ TEST_F(ServiceLookUp, EveryDirectorDropsEachHookUntilItsSlotsAreConnected)
              RunHook(s, &bml::Social::callGetUserProfileCallback, runs);
          }},
         {"AgeGenderQuery", dynamic_cast<SwigDirector_AgeGenderQuery*>(query),
+         [&]
+         {
+             ConnectEachSlot(dynamic_cast<SwigDirector_AgeGenderQuery*>(query),
+                             &SwigDirector_AgeGenderQuery::swig_connect_director);
+         },
          [&](int& runs)
          {
              RunHook(*query, static_cast<void (Query::*)(std::function<void()>*)>(&Query::invokeCallback), runs);
@@ -1091,6 +1205,10 @@ TEST_F(ServiceLookUp, EveryDirectorDropsEachHookUntilItsSlotsAreConnected)
                      runs);
          }},
         {"Channel", dynamic_cast<SwigDirector_Channel*>(channel),
+         [&] {
+             ConnectEachSlot(dynamic_cast<SwigDirector_Channel*>(channel),
+                             &SwigDirector_Channel::swig_connect_director);
+         },
          [&](int& runs)
          {
              RunHook(*channel, &bml::Channel::invokeAudioAction, runs);
@@ -1098,6 +1216,7 @@ TEST_F(ServiceLookUp, EveryDirectorDropsEachHookUntilItsSlotsAreConnected)
              RunHook(*channel, &bml::Channel::invokeScalar, runs);
          }},
         {"Flow", dynamic_cast<SwigDirector_Flow*>(flow),
+         [&] { ConnectEachSlot(dynamic_cast<SwigDirector_Flow*>(flow), &SwigDirector_Flow::swig_connect_director); },
          [&](int& runs)
          {
              RunHook(*flow, &bml::Flow::dispatchResponse, runs);
@@ -1112,8 +1231,19 @@ TEST_F(ServiceLookUp, EveryDirectorDropsEachHookUntilItsSlotsAreConnected)
     {
         ASSERT_NE(row.object, nullptr) << row.director << " is handed out as a director";
         int runs = 0;
+        s_Slots.clear();
         row.hooks(runs);
         EXPECT_EQ(runs, 0) << row.director;
+        EXPECT_TRUE(s_Slots.empty()) << row.director;
+        EXPECT_FALSE(SWIGPendingException::get_Pending()) << row.director;
+
+        row.connect();
+        row.hooks(runs);
+        std::vector<size_t> inOrder(s_Slots.size());
+        std::iota(inOrder.begin(), inOrder.end(), size_t{0});
+        EXPECT_FALSE(s_Slots.empty()) << row.director;
+        EXPECT_EQ(s_Slots, inOrder) << row.director;
+        EXPECT_EQ(runs, 0) << row.director << ": a connected slot is given the handle, not run through it";
         EXPECT_FALSE(SWIGPendingException::get_Pending()) << row.director;
     }
 
