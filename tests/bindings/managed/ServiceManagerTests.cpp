@@ -1,11 +1,13 @@
 // The service manager as managed code sees it: the three services it makes at start, the
 // look-up rules of each kind, use counts through the wrappers, the payment search, refused
-// arguments, and services that outlive the manager.
+// arguments, services that outlive the manager, and the directors it hands out, which drop
+// every hook until a wrapper connects them.
 
 #include "tests/bindings/managed/BindingFixture.h"
 #include "tests/support/ServiceFields.h"
 #include "tests/support/ServiceManagerFields.h"
 
+#include "bindings/BmlDirectors.h"
 #include "bindings/BmlEntryPoints.h"
 #include "bindings/native/ServiceManager.h"
 #include "Basalt/source/lang/Event.h"
@@ -14,11 +16,17 @@
 #include "source/talmor/identity/linux/LoginViewController.h"
 #include "tests/support/AnalyticsRecords.h"
 #include "source/talmor/apptrack/AppTrackSdk.h"
+#include "source/talmor/payment/Purchase.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <numeric>
 #include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 using namespace Bml;
@@ -844,6 +852,405 @@ TEST_F(ServiceLookUp, AnalyticsEventsAndTrackedEventsReachTheirReceivers)
     tracking->Dispose();
     params->Dispose();
     ObjC::UnregisterClass("RecorderSdk");
+}
+
+// A value of each type a hook passes; the purchase record has no empty form of its own.
+template <class T> struct Blank
+{
+    static T& Get()
+    {
+        static T value{};
+        return value;
+    }
+};
+template <> struct Blank<bml::Payment::Info>
+{
+    static bml::Payment::Info& Get()
+    {
+        static bml::Payment::Info info(bml::payment::Purchase(0, "gold"));
+        return info;
+    }
+};
+
+// Runs one hook of an object with a function object of the hook's own type as its handle and
+// blank values; counts the runs of that function object and answers what the hook answered.
+template <class O, class C, class R, class F, class... A> R RunHook(O& object, R (C::*hook)(F*, A...), int& runs)
+{
+    F handle = [&runs](auto&&...)
+    {
+        ++runs;
+        return typename F::result_type();
+    };
+    return (object.*hook)(&handle, Blank<std::remove_cv_t<std::remove_reference_t<A>>>::Get()...);
+}
+
+// A managed slot that notes its position and gives a blank answer (an empty text for the
+// storage resolver, which frees what it is given).
+std::vector<size_t> s_Slots;
+template <size_t I, class H> struct Slot;
+template <size_t I, class R, class... A> struct Slot<I, R (*)(A...)>
+{
+    static R Run(A...)
+    {
+        s_Slots.push_back(I);
+        if constexpr (std::is_same_v<R, char*>)
+            return strdup("");
+        else
+            return R();
+    }
+};
+template <class D, class Hooks, size_t... I> void ConnectIn(D& director, std::index_sequence<I...>)
+{
+    director.swig_connect_director(&Slot<I, std::tuple_element_t<I, Hooks>>::Run...);
+}
+// Connects every slot of the director, slot i to a function that notes i.
+template <class D, class... H> void ConnectEachSlot(D* director, void (D::*)(H...))
+{
+    ConnectIn<D, std::tuple<H...>>(*director, std::index_sequence_for<H...>{});
+}
+
+// Every director the manager or a constructor entry point hands out has no managed slot until a
+// wrapper connects it; until then each of its hooks does nothing: the SDK's function object
+// given as the handle never runs, nothing is left pending, a truth answer is false and the
+// storage resolver's text empty. Once connected, the hooks, run in the order each director's
+// class declares them, reach its slots 0, 1, 2 ... in turn.
+TEST_F(ServiceLookUp, EachDirectorDropsItsHooksUntilConnectedAndThenHandsThemToItsSlotsInOrder)
+{
+    std::vector<bml::User::SocialNetwork> networks;
+    void* friendsService = BmlPINVOKE::ServiceManager_getFriends(native, &networks);
+    auto* identity = static_cast<bml::Identity*>(
+        BmlPINVOKE::ServiceIdentity_SWIGUpcast(BmlPINVOKE::ServiceManager_getIdentity(native)));
+    auto* testDevice = static_cast<bml::TestDevice*>(BmlPINVOKE::new_TestDevice(identity));
+    auto* channel = static_cast<bml::Channel*>(BmlPINVOKE::new_Channel__SWIG_1(identity));
+    auto* flow = static_cast<bml::Flow*>(BmlPINVOKE::new_Flow(identity));
+    auto* query = static_cast<bml::AgeGenderQuery*>(BmlPINVOKE::new_AgeGenderQuery__SWIG_2());
+    SwigDirector_Social social;
+
+    auto& ads = *static_cast<bml::ServiceAds*>(BmlPINVOKE::ServiceManager_getAds(native));
+    auto& assets = *static_cast<bml::ServiceAssets*>(BmlPINVOKE::ServiceManager_getAssets(native));
+    auto& friends = *static_cast<bml::ServiceFriends*>(friendsService);
+    auto& cache = *static_cast<bml::ServiceFriendsCache*>(
+        BmlPINVOKE::ServiceManager_getFriendsCache(native, BmlPINVOKE::ServiceFriends_SWIGUpcast(friendsService)));
+    auto& identityService = *static_cast<bml::ServiceIdentity*>(BmlPINVOKE::ServiceManager_getIdentity(native));
+    auto& leaderboard = *static_cast<bml::ServiceLeaderboard*>(BmlPINVOKE::ServiceManager_getLeaderboard(native));
+    auto& mailbox = *static_cast<bml::ServiceMailbox*>(BmlPINVOKE::ServiceManager_getMailbox(native));
+    auto& messaging = *static_cast<bml::ServiceMessaging*>(BmlPINVOKE::ServiceManager_getMessaging__SWIG_1(native));
+    auto& notifications =
+        *static_cast<bml::ServiceNotifications*>(BmlPINVOKE::ServiceManager_getNotifications(native, S("token")));
+    auto& offline =
+        *static_cast<bml::ServiceOfflineMatchmaker*>(BmlPINVOKE::ServiceManager_getOfflineMatchmaker(native));
+    auto& online = *static_cast<bml::ServiceOnlineMatchmaker*>(BmlPINVOKE::ServiceManager_getOnlineMatchmaker(native));
+    auto& payment = *static_cast<bml::ServicePayment*>(BmlPINVOKE::ServiceManager_getPayment__SWIG_4(native, 2));
+    auto& storage = *static_cast<bml::ServiceStorage*>(BmlPINVOKE::ServiceManager_getStorage__SWIG_1(native));
+    auto& time = *static_cast<bml::ServiceTime*>(BmlPINVOKE::ServiceManager_getTime(native));
+    auto& networkTime = *static_cast<bml::ServiceNetworkTime*>(BmlPINVOKE::ServiceManager_getNetworkTime(native));
+
+    struct Row
+    {
+        const char* director;
+        const void* object;
+        std::function<void()> connect;
+        std::function<void(int& runs)> hooks;
+    };
+    using Query = bml::AgeGenderQuery;
+    const Row rows[] = {
+        {"ServiceAds", dynamic_cast<SwigDirector_ServiceAds*>(&ads),
+         [&] {
+             ConnectEachSlot(dynamic_cast<SwigDirector_ServiceAds*>(&ads),
+                             &SwigDirector_ServiceAds::swig_connect_director);
+         },
+         [&](int& runs)
+         {
+             RunHook(ads, &bml::ServiceAds::callStateCallback, runs);
+             EXPECT_FALSE(RunHook(ads, &bml::ServiceAds::callLinkHandler, runs));
+             RunHook(ads, &bml::ServiceAds::callRewardCallback, runs);
+             EXPECT_FALSE(RunHook(ads, &bml::ServiceAds::callRendererCallback, runs));
+             RunHook(ads, &bml::ServiceAds::callSizeCallback, runs);
+         }},
+        {"ServiceAssets", dynamic_cast<SwigDirector_ServiceAssets*>(&assets),
+         [&]
+         {
+             ConnectEachSlot(dynamic_cast<SwigDirector_ServiceAssets*>(&assets),
+                             &SwigDirector_ServiceAssets::swig_connect_director);
+         },
+         [&](int& runs)
+         {
+             RunHook(assets, &bml::ServiceAssets::callLoadedCallback, runs);
+             RunHook(assets, &bml::ServiceAssets::callProgressCallback, runs);
+             RunHook(assets, &bml::ServiceAssets::callInfoCallback, runs);
+             RunHook(assets, &bml::ServiceAssets::callErrorCallback, runs);
+         }},
+        {"ServiceFriends", dynamic_cast<SwigDirector_ServiceFriends*>(&friends),
+         [&]
+         {
+             ConnectEachSlot(dynamic_cast<SwigDirector_ServiceFriends*>(&friends),
+                             &SwigDirector_ServiceFriends::swig_connect_director);
+         },
+         [&](int& runs)
+         {
+             RunHook(friends, &bml::ServiceFriends::callConnectSuccessCallback, runs);
+             RunHook(friends, &bml::ServiceFriends::callIsConnectedSuccessCallback, runs);
+             RunHook(friends, &bml::ServiceFriends::callIsConnectedErrorCallback, runs);
+             RunHook(friends, &bml::ServiceFriends::callGetFriendsErrorCallback, runs);
+             RunHook(friends, &bml::ServiceFriends::callDisconnectSuccessCallback, runs);
+             RunHook(friends, &bml::ServiceFriends::callGetFriendsSuccessCallback, runs);
+             RunHook(friends, &bml::ServiceFriends::callDisconnectErrorCallback, runs);
+             RunHook(friends, &bml::ServiceFriends::callConnectErrorCallback, runs);
+         }},
+        {"ServiceFriendsCache", dynamic_cast<SwigDirector_ServiceFriendsCache*>(&cache),
+         [&]
+         {
+             ConnectEachSlot(dynamic_cast<SwigDirector_ServiceFriendsCache*>(&cache),
+                             &SwigDirector_ServiceFriendsCache::swig_connect_director);
+         },
+         [&](int& runs) { RunHook(cache, &bml::ServiceFriendsCache::callUpdatedCallback, runs); }},
+        {"ServiceIdentity", dynamic_cast<SwigDirector_ServiceIdentity*>(&identityService),
+         [&]
+         {
+             ConnectEachSlot(dynamic_cast<SwigDirector_ServiceIdentity*>(&identityService),
+                             &SwigDirector_ServiceIdentity::swig_connect_director);
+         },
+         [&](int& runs)
+         {
+             using S = bml::ServiceIdentity;
+             RunHook(identityService, &S::callNickNameErrorCallback, runs);
+             RunHook(identityService, &S::callUserProfilesCallback, runs);
+             RunHook(identityService, &S::callAccessTokenCallback, runs);
+             RunHook(identityService, &S::callUserProfilesErrorCallback, runs);
+             RunHook(identityService, &S::callLoginErrorCallback, runs);
+             RunHook(identityService, &S::callUnregisterCallback, runs);
+             RunHook(identityService, &S::callAccessTokenErrorCallback, runs);
+             RunHook(identityService, &S::callUnregisterErrorCallback, runs);
+             RunHook(identityService, &S::callLoginCallback, runs);
+             RunHook(identityService, &S::callNickNameValidationCallback, runs);
+         }},
+        {"ServiceLeaderboard", dynamic_cast<SwigDirector_ServiceLeaderboard*>(&leaderboard),
+         [&]
+         {
+             ConnectEachSlot(dynamic_cast<SwigDirector_ServiceLeaderboard*>(&leaderboard),
+                             &SwigDirector_ServiceLeaderboard::swig_connect_director);
+         },
+         [&](int& runs)
+         {
+             RunHook(leaderboard, &bml::ServiceLeaderboard::callResultsCallback, runs);
+             RunHook(leaderboard, &bml::ServiceLeaderboard::callSuccessCallback, runs);
+             RunHook(leaderboard, &bml::ServiceLeaderboard::callResultCallback, runs);
+             RunHook(leaderboard, &bml::ServiceLeaderboard::callErrorCallback, runs);
+         }},
+        {"ServiceMailbox", dynamic_cast<SwigDirector_ServiceMailbox*>(&mailbox),
+         [&]
+         {
+             ConnectEachSlot(dynamic_cast<SwigDirector_ServiceMailbox*>(&mailbox),
+                             &SwigDirector_ServiceMailbox::swig_connect_director);
+         },
+         [&](int& runs)
+         {
+             RunHook(mailbox, &bml::ServiceMailbox::callSendErrorCallback, runs);
+             RunHook(mailbox, &bml::ServiceMailbox::callDeleteSuccessCallback, runs);
+             RunHook(mailbox, &bml::ServiceMailbox::callStateChangedCallback, runs);
+             RunHook(mailbox, &bml::ServiceMailbox::callSendSuccessCallback, runs);
+             RunHook(mailbox, &bml::ServiceMailbox::callMessagesReceivedCallback, runs);
+             RunHook(mailbox, &bml::ServiceMailbox::callDeleteErrorCallback, runs);
+         }},
+        {"ServiceMessaging", dynamic_cast<SwigDirector_ServiceMessaging*>(&messaging),
+         [&]
+         {
+             ConnectEachSlot(dynamic_cast<SwigDirector_ServiceMessaging*>(&messaging),
+                             &SwigDirector_ServiceMessaging::swig_connect_director);
+         },
+         [&](int& runs)
+         {
+             using S = bml::ServiceMessaging;
+             RunHook(messaging, &S::callMessageSentCallback, runs);
+             RunHook(messaging, &S::callMessagesFetchedCallback, runs);
+             RunHook(messaging, &S::callActorHandleCallback, runs);
+             RunHook(messaging, &S::callFetchResponsesCallback, runs);
+             RunHook(messaging, &S::callMessageCallback, runs);
+             RunHook(messaging, &S::callMessagesCallback, runs);
+             RunHook(messaging, &S::callMessageListCallback, runs);
+             RunHook(messaging, &S::callVoidCallback, runs);
+             RunHook(messaging, &S::callActorInfoCallback, runs);
+             RunHook(messaging, &S::callActorCreatedCallback, runs);
+             RunHook(messaging, &S::callErrorCallback, runs);
+             RunHook(messaging, &S::callMessageDeletedCallback, runs);
+         }},
+        {"ServiceNotifications", dynamic_cast<SwigDirector_ServiceNotifications*>(&notifications),
+         [&]
+         {
+             ConnectEachSlot(dynamic_cast<SwigDirector_ServiceNotifications*>(&notifications),
+                             &SwigDirector_ServiceNotifications::swig_connect_director);
+         },
+         [&](int& runs)
+         {
+             RunHook(notifications, &bml::ServiceNotifications::callSuccessCallback, runs);
+             RunHook(notifications, &bml::ServiceNotifications::callErrorCallback, runs);
+         }},
+        {"ServiceOfflineMatchmaker", dynamic_cast<SwigDirector_ServiceOfflineMatchmaker*>(&offline),
+         [&]
+         {
+             ConnectEachSlot(dynamic_cast<SwigDirector_ServiceOfflineMatchmaker*>(&offline),
+                             &SwigDirector_ServiceOfflineMatchmaker::swig_connect_director);
+         },
+         [&](int& runs)
+         {
+             RunHook(offline, &bml::ServiceOfflineMatchmaker::callMatchUsersCallback, runs);
+             RunHook(offline, &bml::ServiceOfflineMatchmaker::callSetAttributesCallback, runs);
+             RunHook(offline, &bml::ServiceOfflineMatchmaker::callGetAttributesCallback, runs);
+         }},
+        {"ServiceOnlineMatchmaker", dynamic_cast<SwigDirector_ServiceOnlineMatchmaker*>(&online),
+         [&]
+         {
+             ConnectEachSlot(dynamic_cast<SwigDirector_ServiceOnlineMatchmaker*>(&online),
+                             &SwigDirector_ServiceOnlineMatchmaker::swig_connect_director);
+         },
+         [&](int& runs)
+         {
+             RunHook(online, &bml::ServiceOnlineMatchmaker::callLeaveLobbyCallback, runs);
+             RunHook(online, &bml::ServiceOnlineMatchmaker::callFetchLobbiesCallback, runs);
+             RunHook(online, &bml::ServiceOnlineMatchmaker::callJoinLobbyCallback, runs);
+         }},
+        {"ServicePayment", dynamic_cast<SwigDirector_ServicePayment*>(&payment),
+         [&]
+         {
+             ConnectEachSlot(dynamic_cast<SwigDirector_ServicePayment*>(&payment),
+                             &SwigDirector_ServicePayment::swig_connect_director);
+         },
+         [&](int& runs)
+         {
+             using S = bml::ServicePayment;
+             RunHook(payment, &S::callConsumeSuccessCallback, runs);
+             RunHook(payment, &S::callStringCallback, runs);
+             RunHook(payment, &S::callVerifyRewardRuleSuccessCallback, runs);
+             RunHook(payment, &S::callSuccessCallback, runs);
+             RunHook(payment, &S::callConsumeErrorCallback, runs);
+             RunHook(payment, &S::callPurchaseStatusCallback, runs);
+             RunHook(payment, &S::callReportRewardRuleSuccessCallback, runs);
+             RunHook(payment, &S::callPurchaseErrorCallback, runs);
+             RunHook(payment, &S::callDeliverRewardRuleSuccessCallback, runs);
+             RunHook(payment, &S::callRedeemSuccessCallback, runs);
+             RunHook(payment, &S::callPurchaseSuccessCallback, runs);
+             RunHook(payment, &S::callMoveErrorCallback, runs);
+             RunHook(payment, &S::callRedeemErrorCallback, runs);
+             RunHook(payment, &S::callErrorCallback, runs);
+         }},
+        {"ServiceStorage", dynamic_cast<SwigDirector_ServiceStorage*>(&storage),
+         [&]
+         {
+             ConnectEachSlot(dynamic_cast<SwigDirector_ServiceStorage*>(&storage),
+                             &SwigDirector_ServiceStorage::swig_connect_director);
+         },
+         [&](int& runs)
+         {
+             using S = bml::ServiceStorage;
+             RunHook(storage, &S::callErrorCallback, runs);
+             RunHook(storage, &S::callGetFromAccountsCallback, runs);
+             EXPECT_EQ(RunHook(storage, &S::callResolveConflictCallback, runs), "");
+             RunHook(storage, &S::callGetCallback, runs);
+             RunHook(storage, &S::callSetErrorCallback, runs);
+             RunHook(storage, &S::callSetCallback, runs);
+             RunHook(storage, &S::callSetErrorWithValuesCallback, runs);
+         }},
+        {"ServiceTime", dynamic_cast<SwigDirector_ServiceTime*>(&time),
+         [&] {
+             ConnectEachSlot(dynamic_cast<SwigDirector_ServiceTime*>(&time),
+                             &SwigDirector_ServiceTime::swig_connect_director);
+         },
+         [&](int& runs)
+         {
+             RunHook(time, &bml::ServiceTime::callErrorCallback, runs);
+             RunHook(time, &bml::ServiceTime::callTimeCallback, runs);
+         }},
+        {"ServiceNetworkTime", dynamic_cast<SwigDirector_ServiceNetworkTime*>(&networkTime),
+         [&]
+         {
+             ConnectEachSlot(dynamic_cast<SwigDirector_ServiceNetworkTime*>(&networkTime),
+                             &SwigDirector_ServiceNetworkTime::swig_connect_director);
+         },
+         [&](int& runs)
+         {
+             RunHook(networkTime, &bml::ServiceNetworkTime::callTimeCallback, runs);
+             RunHook(networkTime, &bml::ServiceNetworkTime::callErrorCallback, runs);
+         }},
+        {"TestDevice", dynamic_cast<SwigDirector_TestDevice*>(testDevice),
+         [&]
+         {
+             ConnectEachSlot(dynamic_cast<SwigDirector_TestDevice*>(testDevice),
+                             &SwigDirector_TestDevice::swig_connect_director);
+         },
+         [&](int& runs) { RunHook(*testDevice, &bml::TestDevice::deliverResult, runs); }},
+        {"Social", &social, [&] { ConnectEachSlot(&social, &SwigDirector_Social::swig_connect_director); },
+         [&](int& runs)
+         {
+             bml::Social& s = social;
+             RunHook(s, &bml::Social::callLoginCallback, runs);
+             RunHook(s, &bml::Social::callResponseCallback, runs);
+             RunHook(s, &bml::Social::callPlainCallback, runs);
+             RunHook(s, &bml::Social::callGetFriendsCallback, runs);
+             RunHook(s, &bml::Social::callSharingCallback, runs);
+             RunHook(s, &bml::Social::callSharingResponsesCallback, runs);
+             RunHook(s, &bml::Social::callGetUserProfileCallback, runs);
+         }},
+        {"AgeGenderQuery", dynamic_cast<SwigDirector_AgeGenderQuery*>(query),
+         [&]
+         {
+             ConnectEachSlot(dynamic_cast<SwigDirector_AgeGenderQuery*>(query),
+                             &SwigDirector_AgeGenderQuery::swig_connect_director);
+         },
+         [&](int& runs)
+         {
+             RunHook(*query, static_cast<void (Query::*)(std::function<void()>*)>(&Query::invokeCallback), runs);
+             RunHook(*query,
+                     static_cast<void (Query::*)(std::function<void(int, const std::string&, const std::string&)>*, int,
+                                                 const std::string&, const std::string&)>(&Query::invokeCallback),
+                     runs);
+         }},
+        {"Channel", dynamic_cast<SwigDirector_Channel*>(channel),
+         [&] {
+             ConnectEachSlot(dynamic_cast<SwigDirector_Channel*>(channel),
+                             &SwigDirector_Channel::swig_connect_director);
+         },
+         [&](int& runs)
+         {
+             RunHook(*channel, &bml::Channel::invokeAudioAction, runs);
+             RunHook(*channel, &bml::Channel::invokeLoadResult, runs);
+             RunHook(*channel, &bml::Channel::invokeScalar, runs);
+         }},
+        {"Flow", dynamic_cast<SwigDirector_Flow*>(flow),
+         [&] { ConnectEachSlot(dynamic_cast<SwigDirector_Flow*>(flow), &SwigDirector_Flow::swig_connect_director); },
+         [&](int& runs)
+         {
+             RunHook(*flow, &bml::Flow::dispatchResponse, runs);
+             RunHook(*flow, &bml::Flow::dispatchConnectionState, runs);
+             RunHook(*flow, &bml::Flow::dispatchCreateResponse, runs);
+             RunHook(*flow, &bml::Flow::dispatchData, runs);
+             RunHook(*flow, &bml::Flow::dispatchParticipant, runs);
+             RunHook(*flow, &bml::Flow::dispatchFlag, runs);
+         }},
+    };
+    for (const Row& row : rows)
+    {
+        ASSERT_NE(row.object, nullptr) << row.director << " is handed out as a director";
+        int runs = 0;
+        s_Slots.clear();
+        row.hooks(runs);
+        EXPECT_EQ(runs, 0) << row.director;
+        EXPECT_TRUE(s_Slots.empty()) << row.director;
+        EXPECT_FALSE(SWIGPendingException::get_Pending()) << row.director;
+
+        row.connect();
+        row.hooks(runs);
+        std::vector<size_t> inOrder(s_Slots.size());
+        std::iota(inOrder.begin(), inOrder.end(), size_t{0});
+        EXPECT_FALSE(s_Slots.empty()) << row.director;
+        EXPECT_EQ(s_Slots, inOrder) << row.director;
+        EXPECT_EQ(runs, 0) << row.director << ": a connected slot is given the handle, not run through it";
+        EXPECT_FALSE(SWIGPendingException::get_Pending()) << row.director;
+    }
+
+    BmlPINVOKE::delete_Flow(flow);
+    BmlPINVOKE::delete_Channel(channel);
+    BmlPINVOKE::delete_TestDevice(testDevice);
+    BmlPINVOKE::delete_AgeGenderQuery(query);
 }
 
 } // namespace
