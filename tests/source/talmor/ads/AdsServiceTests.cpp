@@ -639,6 +639,32 @@ TEST_F(AdsServiceTest, AShowBeforeTheAdIsReadyWaitsOnlyForARotatingBanner)
     EXPECT_EQ(Spot("full").presents, 0);
 }
 
+// A rotating banner whose replacement fetch fails loses its view but not its pending show:
+// the ad a later fetch brings goes on screen by itself when it is ready.
+TEST_F(AdsServiceTest, ARotatingBannerWhoseReplacementFailsComesBackWithTheNextAd)
+{
+    network.SetReadyAgainAfterHidden(true);
+    const std::string rotating =
+        Ad("rot", "banner", R"(,"adDisplaySeconds":30,"adDisplayIntervalSeconds":60,"nextAvailableSeconds":10)");
+    stand->SetAdFor("rot", 200, rotating);
+    LoadAndWait("rot");
+    ASSERT_EQ(ads->show("rot"), 1);
+    Advance(30); // off for its interval; the ad is used up and replaced 10 s later
+    EXPECT_FALSE(Spot("rot").shown);
+    stand->SetAdFor("rot", 500, "down");
+    Advance(10);
+    ASSERT_TRUE(Pump([&] { return CallsFor("ad", "rot") == 2; }));
+    Settle();
+    EXPECT_EQ(ads->getState("rot"), bml::ads::Unavailable);
+
+    // The failure retries after 60 s and brings a new ad, shown without a call of the game.
+    stand->SetAdFor("rot", 200, rotating);
+    Advance(60);
+    ASSERT_TRUE(Pump([&] { return CallsFor("ad", "rot") == 3 && ads->getState("rot") == bml::ads::Visible; }));
+    EXPECT_TRUE(Spot("rot").shown);
+    EXPECT_EQ(states.back(), "rot:1");
+}
+
 TEST_F(AdsServiceTest, ClicksAndImpressionsReachTheServiceAndTheOutsideTrackers)
 {
     const std::string links = R"(,"trackingLinks":{"impression":[")" + TrackingUrl("i1") + R"(",")" +

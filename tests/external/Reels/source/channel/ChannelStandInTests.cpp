@@ -950,6 +950,66 @@ TEST_F(ChannelStandInTest, WatchedShareOfAVideoAndItsEndEvent)
     EXPECT_EQ(logged, events.records.size());
 }
 
+// The view's reports become events of the group the channel was opened for; a page event keeps
+// its own name and values. The first start and first full view of a video are logged only
+// while it is not yet watched in its group, judged when it starts: the view marks it watched
+// before it reports the end.
+TEST_F(ChannelStandInTest, ViewReportsAreLoggedForTheOpenedGroupAndFirstViewsOnce)
+{
+    channelService->SetConfig({{"channel.ruffle.groupId", "kids"}, {"channel.ruffle.enabled", "1"}});
+    Make();
+    bml::Channel::Params params;
+    params.groupId = "kids";
+    EXPECT_EQ(std::vector<int>{0}, OpenShown(params));
+    using Parameters = std::map<std::string, std::string>;
+    const struct
+    {
+        std::function<void()> report;
+        const char* name;
+        Parameters parameters;
+    } cases[] = {
+        {[this] { Core().onTargetChannelChanged("c2"); }, "Reel_target_channel_change",
+         {{"channel_id", "c2"}, {"group_Id", "kids"}}},
+        {[this] { Core().onAllVideosViewed(); }, "Reel_all_videos_viewed", {{"group_Id", "kids"}}},
+        {[this] { Core().onAllEpisodesViewed(); }, "Reel_all_episodes_viewed", {{"group_Id", "kids"}}},
+        {[this] { Core().onLogEvent("pageEvent", {{"k", "v"}}); }, "pageEvent", {{"k", "v"}}},
+    };
+    for (const auto& c : cases)
+    {
+        Events events;
+        c.report();
+        ASSERT_EQ(1u, events.records.size()) << c.name;
+        EXPECT_EQ(c.name, events.records[0].name);
+        EXPECT_EQ(c.parameters, Parameters(events.records[0].parameters.begin(), events.records[0].parameters.end()))
+            << c.name;
+    }
+
+    channel::VideoInfo video;
+    video.id = "w1";
+    video.title = "W";
+    video.groupId = "kids";
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        Events events;
+        Core().onLoadingRestarted(video);
+        Core().onVideoStarted(video);
+        bool firstToday = false;
+        Core().getModel()->markVideoWatched("kids", video.id, firstToday);
+        Core().onVideoEnded(video, false, 60.0f, 60.0f, false);
+        ASSERT_EQ(1u, events.Count("Reel_video_play_start_time"));
+        for (const lang::analytics::Record& record : events.records)
+            if (record.name == "Reel_video_play_start_time")
+            {
+                EXPECT_EQ("w1", record.parameters.at("video_id"));
+                EXPECT_EQ("kids", record.parameters.at("group_Id"));
+            }
+        const size_t first = round == 0 ? 1u : 0u;
+        EXPECT_EQ(first, events.Count("Reel_video_first_time_started"));
+        EXPECT_EQ(first, events.Count("Reel_video_first_time_completed"));
+    }
+}
+
 // The dialog's answers become events by their outcome: cancelled only when no service got
 // past Canceled; otherwise started with every service, then complete and error with theirs.
 TEST_F(ChannelStandInTest, SharingOutcomesAreLoggedByTheirServices)
