@@ -34,6 +34,8 @@ public:
 
     // Form fields (or query fields for GET) received per path, in order.
     std::vector<std::map<std::string, std::string>> Fields(const std::string& path) const;
+    // The field names of each request per path as they came, a repeated name each time.
+    std::vector<std::vector<std::string>> FieldNames(const std::string& path) const;
     size_t Unauthorised() const;
 
 private:
@@ -45,6 +47,7 @@ private:
     std::string m_Token;
     mutable std::mutex m_Mutex;
     std::map<std::string, std::vector<std::map<std::string, std::string>>> m_Fields;
+    std::map<std::string, std::vector<std::vector<std::string>>> m_FieldNames;
     size_t m_FriendCount = 3;
     size_t m_Unauthorised = 0;
     size_t m_Posts = 0;
