@@ -115,7 +115,9 @@ void GraphTestService::Handle(const HttpTestRequest& request, HttpTestResponse& 
     if (request.path == "/me/friends")
     {
         const size_t start = fields.count("after") != 0 ? std::stoul(fields["after"].substr(6)) : 0;
-        const size_t limit = std::stoul(fields.count("limit") != 0 ? fields["limit"] : "25");
+        size_t limit = std::stoul(fields.count("limit") != 0 ? fields["limit"] : "25");
+        if (m_FriendsPageCap != 0)
+            limit = std::min(limit, m_FriendsPageCap);
         const size_t end = std::min(m_FriendCount, start + limit);
         std::string data;
         for (size_t i = start; i < end; ++i)

@@ -27,6 +27,8 @@ public:
 
     std::string BaseAddress() const { return m_Server.Url(""); }
     void SetFriends(size_t count) { m_FriendCount = count; }
+    // A friends page holds at most this many entries, whatever limit was asked (0: no cap).
+    void SetFriendsPageCap(size_t cap) { m_FriendsPageCap = cap; }
     void RefuseLogin(bool refuse) { m_RefuseLogin = refuse; }
     void RefusePublishing(bool refuse) { m_RefusePublish = refuse; }
     // The requests dialog: dismissed, or completed with this result URL.
@@ -49,6 +51,7 @@ private:
     std::map<std::string, std::vector<std::map<std::string, std::string>>> m_Fields;
     std::map<std::string, std::vector<std::vector<std::string>>> m_FieldNames;
     size_t m_FriendCount = 3;
+    size_t m_FriendsPageCap = 0;
     size_t m_Unauthorised = 0;
     size_t m_Posts = 0;
     bool m_RefuseLogin = false;

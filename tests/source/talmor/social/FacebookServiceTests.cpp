@@ -262,6 +262,13 @@ TEST_F(Graph, FriendPagesAreLinkedByTheAnswersNextPageLink)
     EXPECT_EQ(second.friends[0].userId, "100000000000000500");
     EXPECT_EQ(second.friends[0].name, "");
     EXPECT_TRUE(second.nextPage.empty());
+
+    // A short page has no next page, even when the answer links one.
+    graph->SetFriendsPageCap(499);
+    const auto shortPage = ask<bml::Social::GetFriendsResponse>(
+        [&](auto done) { social.getFriends({bml::Social::TypeIDOnly, ""}, bml::Social::Facebook, done); });
+    ASSERT_EQ(shortPage.friends.size(), 499u);
+    EXPECT_TRUE(shortPage.nextPage.empty());
 }
 
 TEST_F(Graph, ApplicationRequestsAndTheirCancellation)
