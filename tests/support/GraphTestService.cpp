@@ -39,6 +39,13 @@ std::vector<std::map<std::string, std::string>> GraphTestService::Fields(const s
     return it == m_Fields.end() ? std::vector<std::map<std::string, std::string>>{} : it->second;
 }
 
+std::vector<std::vector<std::string>> GraphTestService::FieldNames(const std::string& path) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    const auto it = m_FieldNames.find(path);
+    return it == m_FieldNames.end() ? std::vector<std::vector<std::string>>{} : it->second;
+}
+
 size_t GraphTestService::Unauthorised() const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
@@ -52,9 +59,14 @@ void GraphTestService::Handle(const HttpTestRequest& request, HttpTestResponse& 
     const std::string text = request.method == "GET" ? (query == std::string::npos ? "" : request.target.substr(query + 1))
                                                      : std::string(request.body.begin(), request.body.end());
     std::map<std::string, std::string> fields;
+    std::vector<std::string> names;
     for (const auto& [name, value] : SocialKit::OAuth1::ParseForm(text))
+    {
         fields[name] = value;
+        names.push_back(name);
+    }
     m_Fields[request.path].push_back(fields);
+    m_FieldNames[request.path].push_back(names);
 
     if (request.path == "/dialog/oauth")
     {
@@ -103,7 +115,9 @@ void GraphTestService::Handle(const HttpTestRequest& request, HttpTestResponse& 
     if (request.path == "/me/friends")
     {
         const size_t start = fields.count("after") != 0 ? std::stoul(fields["after"].substr(6)) : 0;
-        const size_t limit = std::stoul(fields.count("limit") != 0 ? fields["limit"] : "25");
+        size_t limit = std::stoul(fields.count("limit") != 0 ? fields["limit"] : "25");
+        if (m_FriendsPageCap != 0)
+            limit = std::min(limit, m_FriendsPageCap);
         const size_t end = std::min(m_FriendCount, start + limit);
         std::string data;
         for (size_t i = start; i < end; ++i)

@@ -27,6 +27,8 @@ public:
 
     std::string BaseAddress() const { return m_Server.Url(""); }
     void SetFriends(size_t count) { m_FriendCount = count; }
+    // A friends page holds at most this many entries, whatever limit was asked (0: no cap).
+    void SetFriendsPageCap(size_t cap) { m_FriendsPageCap = cap; }
     void RefuseLogin(bool refuse) { m_RefuseLogin = refuse; }
     void RefusePublishing(bool refuse) { m_RefusePublish = refuse; }
     // The requests dialog: dismissed, or completed with this result URL.
@@ -34,6 +36,8 @@ public:
 
     // Form fields (or query fields for GET) received per path, in order.
     std::vector<std::map<std::string, std::string>> Fields(const std::string& path) const;
+    // The field names of each request per path as they came, a repeated name each time.
+    std::vector<std::vector<std::string>> FieldNames(const std::string& path) const;
     size_t Unauthorised() const;
 
 private:
@@ -45,7 +49,9 @@ private:
     std::string m_Token;
     mutable std::mutex m_Mutex;
     std::map<std::string, std::vector<std::map<std::string, std::string>>> m_Fields;
+    std::map<std::string, std::vector<std::vector<std::string>>> m_FieldNames;
     size_t m_FriendCount = 3;
+    size_t m_FriendsPageCap = 0;
     size_t m_Unauthorised = 0;
     size_t m_Posts = 0;
     bool m_RefuseLogin = false;

@@ -243,8 +243,8 @@ void Messaging::Impl::createActor(const std::string& type, const ActorPermission
             [impl, actor, permissions, metadata, ttl, timeToWrite, onSuccess, onError] {
                 ServiceRequest request = impl->makeRequest(impl->actorPath(actor));
                 request.addHeader(impl->nodeKeyHeader(actor));
-                request.setBody(JsonBody(MessagingJsonParser::writeCreateActor(
-                    permissions, metadata, static_cast<int32_t>(ttl), static_cast<int32_t>(timeToWrite))));
+                request.setBody(
+                    JsonBody(MessagingJsonParser::writeCreateActor(permissions, metadata, ttl, timeToWrite)));
                 HttpCloudClient client;
                 const net::HttpResponse answer = client.post(impl->identity->getIdentityBase(), request, 0, 0);
                 if (answer.code != 201)

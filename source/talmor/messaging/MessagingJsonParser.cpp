@@ -266,8 +266,8 @@ std::vector<util::JSON> writePermissions(const messaging::ActorPermissions& perm
     return entries;
 }
 
-util::JSON writeCreateActor(const messaging::ActorPermissions& permissions, const std::string& metadata, int32_t ttl,
-                            int32_t timeToWrite)
+util::JSON writeCreateActor(const messaging::ActorPermissions& permissions, const std::string& metadata, int64_t ttl,
+                            int64_t timeToWrite)
 {
     util::JSON json;
     if (!metadata.empty())

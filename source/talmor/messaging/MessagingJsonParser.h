@@ -23,8 +23,8 @@ std::string parseActorId(const std::string& text);
 messaging::ActorInfo parseActorInfo(const std::string& text);
 std::vector<messaging::FetchResponse> parseFetchMany(const std::string& text);
 
-util::JSON writeCreateActor(const messaging::ActorPermissions& permissions, const std::string& metadata, int32_t ttl,
-                            int32_t timeToWrite);
+util::JSON writeCreateActor(const messaging::ActorPermissions& permissions, const std::string& metadata, int64_t ttl,
+                            int64_t timeToWrite);
 util::JSON writeModifyPermissions(const messaging::ActorPermissions& permissions, const std::string& cursor);
 util::JSON writeFetchMany(const std::vector<messaging::FetchRequest>& requests);
 // Entries without a right (PermissionNone) grant nothing and are left out.

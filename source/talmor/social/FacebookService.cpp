@@ -522,19 +522,21 @@ void FacebookService::getFriends(const SocialGetFriendsRequest& request, SocialS
 void FacebookService::sendAppRequest(const SocialAppRequest& request, SocialServiceResponse response,
                                      const ResponseHandler& handler)
 {
-    std::vector<std::pair<std::string, std::string>> params;
+    // The custom parameters with the recipients, the dialog's texts and its recipient cache
+    // in their own keys: each key is sent once, the dialog's own value replacing a custom one.
+    std::map<std::string, std::string> fields;
     if (request.customParams)
-        for (const auto& [k, v] : *request.customParams)
-            params.emplace_back(k, v);
+        fields = *request.customParams;
     std::string ids;
     for (const std::string& id : request.userIds)
         ids += (ids.empty() ? "" : ",") + id;
-    params.emplace_back(request.interactionMode == 1 ? "suggestions" : "to", ids);
-    params.emplace_back("message", request.message);
-    params.emplace_back("title", request.title);
+    fields[request.interactionMode == 1 ? "suggestions" : "to"] = ids;
+    fields["message"] = request.message;
+    fields["title"] = request.title;
     m_FbRecipientCache = request.interactionMode == 2;
     if (m_FbRecipientCache)
-        params.emplace_back("frictionless", "1");
+        fields["frictionless"] = std::string(1, '1');
+    const std::vector<std::pair<std::string, std::string>> params(fields.begin(), fields.end());
     SocialKit::PresentDialog(
         "apprequests", params,
         [this, response, handler](bool completed, const std::string& resultUrl, const std::string& error)

@@ -89,11 +89,14 @@ TEST_F(LeaderboardTest, ScoresAreSubmittedAndQueriedBack)
     board->submitScore(score, Ok("submit"), Err("submit"));
     board->submitScore(Points("", 5), Ok("nolevel"), Err("nolevel"));
     board->submitScore(Points("7", -1), Ok("nopoints"), Err("nopoints"));
+    board->submitScore(Points("z", 0), Ok("nil"), Err("nil"));
     board->submitScores({}, Ok("empty"), Err("empty"));
-    ASSERT_TRUE(Events(4));
-    EXPECT_EQ(events, (std::vector<std::string>{"empty error 1", "submit ok", "nolevel error 1", "nopoints error 1"}));
-    ASSERT_EQ(scores->Submissions().size(), 1u);
+    ASSERT_TRUE(Events(5));
+    EXPECT_EQ(events, (std::vector<std::string>{"empty error 1", "submit ok", "nolevel error 1", "nopoints error 1",
+                                                "nil ok"}));
+    ASSERT_EQ(scores->Submissions().size(), 2u);
     EXPECT_EQ(scores->Submissions()[0], aliceId + " {\"level\":\"7\",\"score\":{\"car\":\"red\",\"points\":500}}");
+    EXPECT_EQ(scores->Submissions()[1], aliceId + " {\"level\":\"z\",\"score\":{\"points\":0}}");
 
     events.clear();
     board->fetchScore("7", [this](const Leaderboard::Result& r) {

@@ -113,6 +113,20 @@ TEST_F(MessagingTest, ActorsAreCreatedQueriedChangedAndDeleted)
     EXPECT_EQ(keys.size(), 5u);
 }
 
+// A lifetime beyond 32 bits is sent as given, not cut down to its low bits.
+TEST_F(MessagingTest, LongLifetimesAreSentWhole)
+{
+    Messaging::ActorHandle created;
+    messaging->createActor("g", Messaging::ActorPermissions(), "", 5000000000L, 4294967296L + 7,
+                           [&](const Messaging::ActorHandle& h) {
+                               created = h;
+                               events.push_back("created");
+                           }, Err("create"));
+    ASSERT_TRUE(Events(1));
+    ASSERT_EQ(events[0], "created");
+    EXPECT_EQ(messages->Lifetimes("g-" + created.getId()), "ttl=5000000000 timeToWrite=4294967303");
+}
+
 // Each actor operation succeeds on its own status only: any other success status fails, and
 // the status it expects brings the result it reads.
 TEST_F(MessagingTest, ActorOperationsSucceedOnTheirOwnStatusOnly)

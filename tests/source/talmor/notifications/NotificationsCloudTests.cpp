@@ -17,10 +17,16 @@
 namespace
 {
 
-// Records the framework's log lines while in scope (a listener registers itself).
+// Records the framework's log lines while in scope (a listener registers itself), each as
+// "level|tag|file|function|message".
 struct LogLines : lang::log::Listener
 {
-    void onLog(const lang::log::Record& record) override { messages.push_back(record.message); }
+    void onLog(const lang::log::Record& record) override
+    {
+        messages.push_back(std::to_string(record.level) + "|" + record.tag + "|" +
+                           (record.file ? record.file : "") + "|" + (record.function ? record.function : "") + "|" +
+                           record.message);
+    }
     bool Contains(const std::string& text) const
     {
         return std::find(messages.begin(), messages.end(), text) != messages.end();
@@ -135,7 +141,11 @@ TEST(RemoteNotification, PayloadsAreReadOrLoggedAsUnreadable)
         {"{\"service\":{\"id\":7}}", "", "", true, true},
         {"not json", "", "", true, true},
     };
-    const std::string unreadable = "Can't parse the JSON layload of a remote notification";
+    const std::string text = "Can't parse the JSON layload of a remote notification";
+    const std::string file = "source/talmor/notifications/Notifications";
+    // An error with no tag, naming the reader that met it.
+    const std::string unreadableInfo = "1||" + file + "|serviceInfoFromRemoteNotification|" + text;
+    const std::string unreadable = "1||" + file + "|serviceIdFromRemoteNotification|" + text;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.payload);
@@ -145,7 +155,7 @@ TEST(RemoteNotification, PayloadsAreReadOrLoggedAsUnreadable)
                 bml::Notifications::serviceInfoFromRemoteNotification(c.payload);
             EXPECT_EQ(info.id, c.id);
             EXPECT_EQ(info.content, c.content);
-            EXPECT_EQ(capture.Contains(unreadable), c.logged);
+            EXPECT_EQ(capture.Contains(unreadableInfo), c.logged);
         }
         LogLines capture;
         EXPECT_EQ(bml::Notifications::serviceIdFromRemoteNotification(c.payload), c.id);
@@ -157,6 +167,7 @@ TEST(RemoteNotification, PayloadsAreReadOrLoggedAsUnreadable)
     const bml::Notifications::ServiceInfo empty = bml::Notifications::serviceInfoFromRemoteNotification("");
     EXPECT_TRUE(empty.id.empty() && empty.content.empty());
     EXPECT_FALSE(capture.Contains(unreadable));
+    EXPECT_FALSE(capture.Contains(unreadableInfo));
 }
 
 } // namespace

@@ -262,6 +262,13 @@ TEST_F(Graph, FriendPagesAreLinkedByTheAnswersNextPageLink)
     EXPECT_EQ(second.friends[0].userId, "100000000000000500");
     EXPECT_EQ(second.friends[0].name, "");
     EXPECT_TRUE(second.nextPage.empty());
+
+    // A short page has no next page, even when the answer links one.
+    graph->SetFriendsPageCap(499);
+    const auto shortPage = ask<bml::Social::GetFriendsResponse>(
+        [&](auto done) { social.getFriends({bml::Social::TypeIDOnly, ""}, bml::Social::Facebook, done); });
+    ASSERT_EQ(shortPage.friends.size(), 499u);
+    EXPECT_TRUE(shortPage.nextPage.empty());
 }
 
 TEST_F(Graph, ApplicationRequestsAndTheirCancellation)
@@ -275,6 +282,16 @@ TEST_F(Graph, ApplicationRequestsAndTheirCancellation)
     const auto sent = ask<bml::Social::Response>([&](auto done) { social.sendAppRequest(request, bml::Social::Facebook, done); });
     EXPECT_EQ(sent.result, bml::Social::Response::Success);
     EXPECT_EQ(graph->Fields("/dialog/apprequests").back().at("suggestions"), "1,2");
+    // Custom parameters go along; the recipients take the place of a custom value of their key.
+    request.interactionMode = bml::Social::InteractionTo;
+    request.customParams = {{"to", "9"}, {"data", "d"}};
+    const auto direct = ask<bml::Social::Response>([&](auto done) { social.sendAppRequest(request, bml::Social::Facebook, done); });
+    EXPECT_EQ(direct.result, bml::Social::Response::Success);
+    const auto fields = graph->Fields("/dialog/apprequests").back();
+    EXPECT_EQ(fields.at("to"), "1,2");
+    EXPECT_EQ(fields.at("data"), "d");
+    const auto names = graph->FieldNames("/dialog/apprequests").back();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "to"), 1);
     struct Case
     {
         bool completed;

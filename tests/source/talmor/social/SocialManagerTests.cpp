@@ -74,6 +74,20 @@ TEST_F(SocialTest, OpenedUrlsReachEveryServiceAndAnUnknownSecretIsLogged)
     LogRecords log;
     bml::SocialServiceManager::setClientSecret("secret", "KakaoTalk");
     EXPECT_TRUE(log.contains("SocialServiceManager - unsupported service KakaoTalk to setClientSecret"));
+
+    // With the class present the secret reaches it, under its own service name only.
+    std::vector<std::string> secrets;
+    bml::SocialServiceClass kakao;
+    kakao.serviceName = [] { return std::string("KakaoTalk"); };
+    kakao.setClientSecret = [&](const std::string& secret) { secrets.push_back(secret); };
+    bml::SocialServiceManager::registerServiceClass("KakaoTalkService", kakao);
+    log.records.clear();
+    bml::SocialServiceManager::setClientSecret("s1", "KakaoTalk");
+    bml::SocialServiceManager::setClientSecret("s2", "Kakao");
+    bml::SocialServiceManager::registerServiceClass("KakaoTalkService", {});
+    EXPECT_EQ(secrets, std::vector<std::string>{"s1"});
+    EXPECT_FALSE(log.contains("SocialServiceManager - unsupported service KakaoTalk to setClientSecret"));
+    EXPECT_TRUE(log.contains("SocialServiceManager - unsupported service Kakao to setClientSecret"));
 }
 
 TEST_F(SocialTest, ActivationAndTheServiceCountComeFromTheManagerWhateverASubclassOverrides)
