@@ -9,6 +9,7 @@
 #include "bindings/BmlEntryPoints.h"
 #include "bindings/native/ServiceManager.h"
 #include "bindings/native/Services.h"
+#include "tests/Basalt/source/LogRecords.h"
 #include "tests/platform/uikit/HeadlessAppFixture.h"
 #include "tests/support/AdsFields.h"
 #include "tests/support/ServiceManagerFields.h"
@@ -195,6 +196,31 @@ TEST_F(AdsBinding, TheRendererAnswersThroughItsHook)
               1u);
     EXPECT_EQ(BmlPINVOKE::ServiceAds_callLinkHandlerSwigExplicitServiceAds(native, 0, S("p"), S("talmor://mine")), 0u)
         << "the class's own handler takes nothing";
+    // Without content the hook is not called: false, and the vector's text pending.
+    EXPECT_FALSE(BmlPINVOKE::ServiceAds_callRendererCallback(
+        native, Bml::detail::NewCallbackHandle(Make<ByteListCallback>("Render", 3)), S("p"), S("image/png"), nullptr));
+    EXPECT_EQ(Describe(SWIGPendingException::Retrieve()),
+              "System.ArgumentNullException: std::vector< unsigned char > const & type is null");
+}
+
+// An event with a null detail is refused before the service hears of it; with a detail the
+// service reports the unknown placement.
+TEST_F(AdsBinding, AnEventWithoutItsDetailReachesNothing)
+{
+    auto* module = static_cast<bml::Ads*>(native);
+    const char* const unknown = "trackEvent() called for an unknown placement";
+    LogRecords refused;
+    lang::log::addListener(&refused);
+    BmlPINVOKE::Ads_trackEvent__SWIG_1(module, S("nowhere"), 2, nullptr);
+    lang::log::removeListener(&refused);
+    EXPECT_EQ(Describe(SWIGPendingException::Retrieve()), "System.ArgumentNullException: null string");
+    EXPECT_FALSE(refused.contains(unknown));
+    LogRecords heard;
+    lang::log::addListener(&heard);
+    BmlPINVOKE::Ads_trackEvent__SWIG_1(module, S("nowhere"), 2, S("detail"));
+    lang::log::removeListener(&heard);
+    EXPECT_FALSE(SWIGPendingException::get_Pending());
+    EXPECT_TRUE(heard.contains(unknown));
 }
 
 // The callers' names of the content handler and the action listener: a handler goes with the

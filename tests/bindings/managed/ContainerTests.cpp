@@ -907,6 +907,11 @@ TEST_F(Containers, EveryContainerNamesItsOwnTypesInNullTexts)
         const char* expected;
     };
     const Case cases[] = {
+        {[] { Users::New()->AddRange(nullptr); }, "std::vector< bml::User > const & type is null"},
+        {[] { UserSocialNetworks::New()->InsertRange(0, nullptr); },
+         "std::vector< bml::User::SocialNetwork > const & type is null"},
+        {[] { ByteList::New()->AddRange(nullptr); }, "std::vector< unsigned char > const & type is null"},
+        {[] { StringList::New()->SetRange(0, nullptr); }, "std::vector< std::string > const & type is null"},
         {[] { UserSocialNetworkProfiles::New()->Add(nullptr); }, "bml::User::SocialNetworkProfile const & type is null"},
         {[] { UserSocialNetworkProfiles::New()->AddRange(nullptr); },
          "std::vector< bml::User::SocialNetworkProfile > const & type is null"},

@@ -672,6 +672,23 @@ TEST_F(UserRecords, EachRecordPropertyReachesItsOwnMember)
     profile->Dispose();
 }
 
+// Member writes and deletes of a null record do nothing and refuse nothing; a null text is
+// still refused first.
+TEST_F(UserRecords, WritesToANullRecordAreIgnored)
+{
+    CSharp_User_AvatarAsset_size_set(nullptr, 5);
+    CSharp_User_AvatarAsset_dimension_set(nullptr, 5);
+    CSharp_User_AvatarAsset_url_set(nullptr, "x");
+    CSharp_User_SocialNetworkProfile_socialNetwork_set(nullptr, 1);
+    CSharp_User_SocialNetworkProfile_name_set(nullptr, "x");
+    CSharp_delete_User_AvatarAsset(nullptr);
+    CSharp_delete_User_SocialNetworkProfile(nullptr);
+    CSharp_delete_User(nullptr);
+    EXPECT_FALSE(SWIGPendingException::get_Pending());
+    CSharp_User_SocialNetworkProfile_uid_set(nullptr, nullptr);
+    EXPECT_EQ(Describe(SWIGPendingException::Retrieve()), "System.ArgumentNullException: null string");
+}
+
 TEST_F(UserRecords, TheProfileLendsItsDataAndPicksTheSmallestLargeEnoughAvatar)
 {
     bml::UserProfile native("acct-1", "pub-1", {{"email", "a@example.com"}}, {}, {{"id", "fb-7"}}, {}, {}, {});

@@ -40,6 +40,22 @@ TEST_F(ChannelAdsCloudTest, TheModuleShowsTheAdAndItsCloseReachesTheListener)
     EXPECT_EQ(1u, Calls("ad"));
 }
 
+// The parameters the view gives a shown pre-roll ad go with that ad's tracking calls.
+TEST_F(ChannelAdsCloudTest, PlacementParametersGoWithTheTrackingOfTheShownAd)
+{
+    ScriptedAdNetwork network{kNetwork};
+    stand->SetAnswer("ad", 200, NetworkAd(kNetwork, "ChannelInterstitial", "interstitial", R"(,"adId":"a1")"));
+    lang::Ptr<channel::ChannelAdsManager> manager(new channel::ChannelAdsManager(identity.get(), nullptr));
+    manager->createAd("ChannelInterstitial");
+    ASSERT_TRUE(Pump([&] { return network.For("ChannelInterstitial") != nullptr; }));
+    manager->setPlacementParams("ChannelInterstitial", {{"videoId", "v7"}, {"videoName", "Intro"}});
+    ASSERT_TRUE(Pump([&] { return manager->showAd("ChannelInterstitial") == 1; }));
+    ASSERT_TRUE(Pump([&] { return Calls("track/image") >= 1; }));
+    const std::string context = stand->Calls("track/image")[0].Field("cs");
+    EXPECT_NE(std::string::npos, context.find(R"("videoId":"v7")")) << context;
+    EXPECT_NE(std::string::npos, context.find(R"("videoName":"Intro")")) << context;
+}
+
 TEST_F(ChannelAdsCloudTest, TargetingGoesWithTheAdRequestsUntilAnEmptyMapRemovesIt)
 {
     ScriptedAdNetwork network{kNetwork};

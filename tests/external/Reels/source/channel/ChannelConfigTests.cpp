@@ -126,6 +126,90 @@ TEST(ChannelConfigTest, EmptyIdsMatchTheGamingGroupFirstAndStrangersTakeTheWebSi
     EXPECT_FALSE(config.isRedirectEnabled("else"));
 }
 
+// Each group reads its own keys: every key of the table holds a text that names it, so a
+// group that read another's key shows it.
+TEST(ChannelConfigTest, EachGroupReadsItsOwnKeys)
+{
+    MapConfiguration configuration;
+    configuration.values = {{"channel.reelstv.groupId", "main"},
+                            {"channel.gvc.groupId", "games"},
+                            {"channel.ruffle.groupId", "third"},
+                            {"channel.enabled", "0"},
+                            {"channel.gvc.enabled", "0"},
+                            {"channel.ruffle.enabled", "1"},
+                            {"channel.redirect_enabled", "1"},
+                            {"channel.gvc.redirect_enabled", "0"},
+                            {"channel.ruffle.redirect_enabled", "0"},
+                            {"channel.redirect_url", "https://main-site"},
+                            {"channel.gvc.redirect_url", "https://games-site"},
+                            {"channel.ruffle.redirect_url", "https://third-site"},
+                            {"channel.sharing_url", "https://share-main/"},
+                            {"channel.ruffle.sharing_url", "https://share-third/"}};
+    channel::ChannelConfig config(&configuration);
+    const struct
+    {
+        const char* group;
+        bool enabled;
+        bool redirect;
+        const char* redirectUrl;
+        const char* sharingUrl;
+    } cases[] = {
+        {"main", false, true, "https://main-site", "https://share-main/"},
+        {"games", false, false, "https://games-site", "https://share-main/"},
+        {"third", true, false, "https://third-site", "https://share-third/"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.enabled, config.isEnabled(c.group)) << c.group;
+        EXPECT_EQ(c.redirect, config.isRedirectEnabled(c.group)) << c.group;
+        EXPECT_EQ(c.redirectUrl, config.getRedirectUrl(c.group)) << c.group;
+        EXPECT_EQ(c.sharingUrl, config.getSharingUrl(c.group)) << c.group;
+    }
+    EXPECT_EQ("games", config.getGvcGroupId());
+    EXPECT_EQ("third", config.getRuffleGroupId());
+    EXPECT_FALSE(config.isGvcEnabled());
+    configuration.values["channel.gvc.enabled"] = "1";
+    EXPECT_TRUE(config.isGvcEnabled());
+    EXPECT_TRUE(config.isEnabled("games"));
+    configuration.values["channel.promo.android_enabled"] = "1";
+    EXPECT_TRUE(config.isPromoEnabledAndroid());
+    EXPECT_FALSE(config.isPromoEnabledIos()) << "one switch per platform";
+}
+
+TEST(ChannelConfigTest, AnySocialSwitchShowsSharing)
+{
+    MapConfiguration configuration;
+    channel::ChannelConfig config(&configuration);
+    const char* const keys[] = {"social.showFacebook", "social.showTwitter", "social.showWeibo", "social.showOther"};
+    for (const char* key : keys)
+        configuration.values[key] = "0";
+    EXPECT_FALSE(config.isAnySocialShown());
+    for (const char* key : keys)
+    {
+        configuration.values[key] = "1";
+        EXPECT_TRUE(config.isAnySocialShown()) << key;
+        configuration.values[key] = "0";
+    }
+}
+
+// Without configured addresses the service, the front end and the sharing address are built on
+// the cloud-services host.
+TEST(ChannelConfigTest, DefaultAddressesStandOnTheCloudHost)
+{
+    const std::string savedHost = channel::settings::cloudHost();
+    channel::settings::setCloudHost("https://cloud.test");
+    MapConfiguration configuration;
+    channel::ChannelConfig config(&configuration);
+    EXPECT_EQ("https://cloud.test/channel/1.2/", config.getBaseUrl());
+    EXPECT_EQ("https://cloud.test/channelfront/1.2/cinemaPanel", config.getFrontUrl());
+    EXPECT_EQ("https://cloud.test/channel/1.2/social/metadata/", config.getSharingUrl("reelstv"));
+    EXPECT_EQ("https://cloud.test/channel/1.2/social/metadata/", config.getSharingUrl("else"));
+    configuration.values = {{"channel.base_url", "https://svc/"}, {"channel.front_url", "https://front/"}};
+    EXPECT_EQ("https://svc/", config.getBaseUrl());
+    EXPECT_EQ("https://front/", config.getFrontUrl());
+    channel::settings::setCloudHost(savedHost);
+}
+
 TEST(ChannelConfigTest, DeviceQueryEndsWithPlainSizes)
 {
     MapConfiguration configuration;

@@ -34,8 +34,12 @@ TEST(ChannelRecordsTest, CopiesAreIndependentAndDefaultsHold)
     channel::PromoViewParams promo;
     EXPECT_EQ(2048, promo.referenceWidth);
     EXPECT_EQ(1536, promo.referenceHeight);
-    EXPECT_EQ(-1.0f, promo.normalHeight);
+    EXPECT_EQ(0.0f, promo.durationInSeconds);
+    for (float size : {promo.normalWidth, promo.normalHeight, promo.pressedWidth, promo.pressedHeight})
+        EXPECT_EQ(-1.0f, size);
     EXPECT_EQ(10.0f, promo.permanentElementDelayInSeconds);
+    EXPECT_EQ(0, promo.x);
+    EXPECT_EQ(0, promo.y);
 
     VideoInfo first;
     first.cuePoints.push_back({"a", "midroll", 1.0f});
@@ -61,8 +65,11 @@ TEST(ChannelRecordsTest, ProgressCuePointsFollowTheLength)
     EXPECT_EQ("own", video.cuePoints[0].name);
     EXPECT_EQ("Q25", video.cuePoints[1].name);
     EXPECT_FLOAT_EQ(15.0f, video.cuePoints[1].time);
+    EXPECT_EQ("Q50", video.cuePoints[2].name);
     EXPECT_FLOAT_EQ(30.0f, video.cuePoints[2].time);
     EXPECT_EQ("Q75", video.cuePoints[3].name);
+    for (size_t i = 1; i < video.cuePoints.size(); ++i)
+        EXPECT_EQ("quartile", video.cuePoints[i].type) << i;
     EXPECT_FLOAT_EQ(45.0f, video.cuePoints[3].time);
 
     // A short length shows the rounding: the time is the float nearest the exact share.

@@ -99,6 +99,11 @@ TEST_F(ChannelWebViewPageTest, ScriptsQuoteTheirTexts)
         {[&] { view->onVideoPlayerError(4); }, "Talmor.Front.Channel.API.onVideoPlayerError(4)"},
         {[&] { view->openDefaultView(""); }, R"(Talmor.Front.Channel.API.v2.openDefaultView({"groupId":""}))"},
         {[&] { view->openChannel("c", "g"); }, R"(Talmor.Front.Channel.API.openChannel({"channelId":"c","groupId":"g"}))"},
+        {[&] { view->onBackKeyUp(); }, "Talmor.Front.Channel.API.onBackKeyUp()"},
+        {[&] { view->show(); }, "Talmor.Front.Channel.API.show()"},
+        {[&] { view->dim(); }, "Talmor.Front.Channel.API.dim()"},
+        {[&] { view->reloadData(); }, "Talmor.Front.Channel.API.reloadData()"},
+        {[&] { view->showBackButton(); }, "Talmor.Front.Channel.API.showBackButton()"},
     };
     for (const auto& [send, expected] : cases)
     {

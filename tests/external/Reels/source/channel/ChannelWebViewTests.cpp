@@ -40,6 +40,31 @@ TEST(ChannelWebViewTest, CallDecoders)
     EXPECT_EQ("v", video.id);
     EXPECT_EQ("(T)", video.title);
     EXPECT_TRUE(ChannelWebView::parseShare("g", p + "v2.share({oops)").id.empty());
+    EXPECT_EQ("note", ChannelWebView::parseLogDebug(p + R"(v2.logDebug("note"))"));
+    EXPECT_EQ("", ChannelWebView::parseLogDebug(p + R"(logDebug("note"))"));
+}
+
+// Opening a video passes on the promotions switch and the reference size it is given; sharing
+// one reads promotions as switched off on a 2048 x 1536 reference.
+TEST(ChannelWebViewTest, VideoDecodersPassPromotionsAndTheReferenceSize)
+{
+    const std::string video = R"({"id":"v","cuePoints":[{"metadata":{"name":"badge"},"milliseconds":5000,)"
+                              R"("name":"badge","type":"promotion"}]})";
+    const std::string p = ChannelWebView::kCallPrefix;
+    const channel::VideoInfo opened = ChannelWebView::parseOpenVideo("g", p + "v2.openVideo(" + video + ")", true, 1024, 768);
+    EXPECT_EQ("g", opened.groupId);
+    ASSERT_EQ(1u, opened.cuePoints.size());
+    ASSERT_EQ(1u, opened.promotions.count("badge"));
+    EXPECT_EQ(1024, opened.promotions.at("badge").referenceWidth);
+    EXPECT_EQ(768, opened.promotions.at("badge").referenceHeight);
+    EXPECT_TRUE(ChannelWebView::parseOpenVideo("g", p + "v2.openVideo(" + video + ")", false, 1024, 768).cuePoints.empty());
+
+    const channel::VideoInfo shared = ChannelWebView::parseShare("g", p + "v2.share(" + video + ")");
+    EXPECT_EQ("v", shared.id);
+    EXPECT_TRUE(shared.cuePoints.empty()) << "no promotion cue points in a shared video";
+    ASSERT_EQ(1u, shared.promotions.count("badge"));
+    EXPECT_EQ(2048, shared.promotions.at("badge").referenceWidth);
+    EXPECT_EQ(1536, shared.promotions.at("badge").referenceHeight);
 }
 
 } // namespace
