@@ -159,6 +159,20 @@ void NativeError(int32_t code, const char* message)
 {
     s_NativeCalls.push_back("error " + std::to_string(code) + " " + (message != nullptr ? message : "<null>"));
 }
+// Answers 2: any non-zero answer is a taken link.
+uint32_t NativeLink(const char* placement, const char* link)
+{
+    s_NativeCalls.push_back(std::string("link ") + placement + " " + link);
+    return 2;
+}
+void NativeReward(const char* placement, int32_t result, const char* voucher)
+{
+    s_NativeCalls.push_back(std::string("reward ") + placement + " " + std::to_string(result) + " " + voucher);
+}
+void NativeSize(const char* placement, int32_t width, int32_t height)
+{
+    s_NativeCalls.push_back(std::string("size ") + placement + " " + std::to_string(width) + "x" + std::to_string(height));
+}
 
 class Delegates : public BindingFixture
 {
@@ -759,8 +773,13 @@ TEST_F(Delegates, NativeFormConvertsTextsAndBooleansAndRefusesProxies)
     ServiceFriends_ConnectErrorCallback::InvokeNative(reinterpret_cast<void*>(&NativeTwoValues), User_SocialNetwork{4},
                                                       Friends_ConnectError{2});
     ServiceFriendsCache_UpdateCallback::InvokeNative(reinterpret_cast<void*>(&NativeNothing));
-    EXPECT_EQ(s_NativeCalls,
-              (std::vector<std::string>{"flag 1", "error 3 lost é", "error 4 <null>", "values 4 2", "nothing"}));
+    // The ads callbacks: texts as UTF-8, values as they are, a link answer as a boolean.
+    EXPECT_TRUE(ServiceAds_OpenLinkCallback::InvokeNative(reinterpret_cast<void*>(&NativeLink), S("top"), S("talmor://x")));
+    ServiceAds_RewardResultCallback::InvokeNative(reinterpret_cast<void*>(&NativeReward), S("top"),
+                                                  Ads_RewardResult::Granted, S("v-1"));
+    ServiceAds_SizeChangedCallback::InvokeNative(reinterpret_cast<void*>(&NativeSize), S("top"), 320, 50);
+    EXPECT_EQ(s_NativeCalls, (std::vector<std::string>{"flag 1", "error 3 lost é", "error 4 <null>", "values 4 2", "nothing",
+                                                        "link top talmor://x", "reward top 2 v-1", "size top 320x50"}));
 
     EXPECT_EQ(Describe(Raised([] { ByteListCallback::InvokeNative(reinterpret_cast<void*>(&NativeFlag), S("p"), S("image/png"),
                                                                     ByteList::New()); })),
@@ -778,6 +797,10 @@ TEST_F(Delegates, NativeFormConvertsTextsAndBooleansAndRefusesProxies)
         {[&] { ServiceMessaging_ActorCreatedCallback::InvokeNative(native, nullptr); }, "Bml.Messaging/ActorHandle"},
         {[&] { ServiceStorage_GetFromAccountsCallback::InvokeNative(native, S("k"), nullptr); }, "Bml.StringDict"},
         {[&] { ServiceAssets_LoadCallback::InvokeNative(native, nullptr); }, "Bml.StringDict"},
+        {[&] { ServiceAssets_ProgressCallback::InvokeNative(native, nullptr, nullptr, 1.0, 0.5); }, "Bml.StringDict"},
+        {[&] { ServiceAssets_InfoCallback::InvokeNative(native, nullptr); }, "Bml.AssetsInfoDict"},
+        {[&] { ServiceAssets_ErrorCallback::InvokeNative(native, nullptr, nullptr, Assets_ErrorCode::OperationFailed, S("m")); },
+         "Bml.StringList"},
         {[&] { ServiceFriends_ConnectSuccessCallback::InvokeNative(native, User_SocialNetwork{1}, nullptr); },
          "Bml.User/SocialNetworkProfile"},
         {[&] { ServiceFriends_IsConnectedErrorCallback::InvokeNative(native, User_SocialNetwork{1}, nullptr, nullptr,
@@ -788,7 +811,7 @@ TEST_F(Delegates, NativeFormConvertsTextsAndBooleansAndRefusesProxies)
     for (const auto& [call, type] : refused)
         EXPECT_EQ(Describe(Raised(call)),
                   std::string("System.NotSupportedException: Cannot marshal type '") + type + "'.");
-    EXPECT_EQ(s_NativeCalls.size(), 5u) << "a refused form calls nothing";
+    EXPECT_EQ(s_NativeCalls.size(), 8u) << "a refused form calls nothing";
 }
 
 TEST_F(Delegates, BeginInvokeRunsOnTheWorkerPoolAndEndInvokeWaitsForIt)

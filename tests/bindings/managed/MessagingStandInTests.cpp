@@ -170,8 +170,10 @@ TEST_F(MessagingStandIn, MessagesAreToldAskedAndFetched)
     ASSERT_TRUE(Hear(4));
     EXPECT_EQ(Since(2), (std::vector<std::string>{"told with id", "reply echo hi"}));
 
-    // A null message is the SDK's invalid argument; without an error callback nobody hears of it.
-    messaging->Tell(own, static_cast<Bml::Message*>(nullptr), nullptr, onError);
+    // A null message is the SDK's invalid argument: only the error callback hears of it, and
+    // without one nobody does.
+    messaging->Tell(own, static_cast<Bml::Message*>(nullptr), On<Bml::ServiceMessaging_MessageSentCallback>("OnSent", 1),
+                    onError);
     ASSERT_TRUE(Hear(5));
     EXPECT_EQ(Lines()[4], "error 1");
     messaging->Tell(own, static_cast<Bml::Message*>(nullptr));
