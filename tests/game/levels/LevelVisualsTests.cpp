@@ -344,10 +344,16 @@ TEST_F(VisualsTest, EffectStatesPlayTheirParticlesAndCrossFadeTheirClips)
     EXPECT_TRUE(systems[0]->get_isPlaying());
     EXPECT_FALSE(systems[1]->get_isPlaying());
     EXPECT_TRUE(animation->IsPlaying(Managed::NewString("wave")));
+    for (int i = 0; i < 3; ++i)
+        RunGameFrame(0.1);
+    const float waved = animation->get_Item(Managed::NewString("wave"))->get_time();
+    ASSERT_GT(waved, 0.2F);
     switcher->SwitchTo("angry");
     EXPECT_FALSE(systems[0]->get_isPlaying());
     EXPECT_TRUE(systems[1]->get_isPlaying());
     EXPECT_TRUE(animation->IsPlaying(Managed::NewString("wave"))) << "shared animation keeps running";
+    EXPECT_NEAR(waved, animation->get_Item(Managed::NewString("wave"))->get_time(), 1e-4F)
+        << "the object the new state animates too is not stopped: its clip goes on from where it was";
     switcher->SwitchTo("nobody");
     EXPECT_FALSE(systems[1]->get_isPlaying());
     EXPECT_EQ(nullptr, switcher->currentState);
