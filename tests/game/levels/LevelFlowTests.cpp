@@ -602,6 +602,38 @@ TEST_F(LevelFlowTest, ItemsAppliedToTheDesignComeBackWhenThePlayerLeavesFromPaus
 
 // A retry restarts the run at once, also with the loading screen's fade about: the old run's
 // contraption goes, a fresh one runs, and the window is not darkened for it.
+// Leaving the level goes to the current group's scene when there is one (event 3), the group
+// selection goes to its own scene (event 33); both load behind the loading screen's preparation.
+TEST_F(LevelFlowTest, LeavingLoadsTheGroupsSceneAndTheGroupSelectionItsOwnBehindTheLoadingScreen)
+{
+    StartedLevel();
+    auto* loading = Make("loading screen")->AddComponent<LoadingScreen>();
+    loading->preparation = Make("preparation");
+    struct Case
+    {
+        const char* what;
+        int32_t code;
+        std::string scene;
+        int32_t state;
+    };
+    const Case cases[] = {
+        {"leaving", 3, "TestGroupScene", 3},
+        {"the group selection", 33, FlowNames::kGroupSelectionScene, 2},
+    };
+    FieldOf<System::String*>(m_Flow, "groupName") = Str("TestGroupScene");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        loading->preparation->SetActive(false);
+        FieldOf<System::String*>(loading, "sceneName") = nullptr;
+        FieldOf<int32_t>(loading, "targetState") = 0;
+        Send(c.code);
+        EXPECT_EQ(c.scene, Managed::ToUtf8(FieldOf<System::String*>(loading, "sceneName")));
+        EXPECT_EQ(c.state, FieldOf<int32_t>(loading, "targetState"));
+        EXPECT_TRUE(loading->preparation->get_activeSelf()) << "with the loading-screen flag";
+    }
+}
+
 TEST_F(LevelFlowTest, ARetryRestartsTheRunAtOnceAlsoWithTheScreenFadeAbout)
 {
     LevelManager* level = StartedLevel();
