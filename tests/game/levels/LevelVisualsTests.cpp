@@ -535,6 +535,7 @@ TEST_F(VisualsTest, TheFrameAnimatorShowsAndMovesItsEntriesAndNeverSpinsOnZeroFr
     GameObject* object = Make("blinker");
     object->SetActive(false);
     GameObject* lid = Child(object, "lid");
+    lid->get_transform()->set_localPosition(Vector3(0.0F, 0.0F, 5.0F));
     auto* animator = object->AddComponent<FrameAnimator>();
     for (int i = 0; i < 2; ++i)
     {
@@ -553,7 +554,7 @@ TEST_F(VisualsTest, TheFrameAnimatorShowsAndMovesItsEntriesAndNeverSpinsOnZeroFr
     object->SetActive(true);
     EXPECT_TRUE(animator->playing);
     EXPECT_TRUE(lid->get_activeSelf());
-    EXPECT_EQ(2.0F, lid->get_transform()->get_localPosition().x);
+    EXPECT_EQ(Vector3(2.0F, 3.0F, 5.0F), lid->get_transform()->get_localPosition()) << "x and y set, z kept";
     RunGameFrame(0.35);
     EXPECT_FALSE(lid->get_activeSelf());
     RunGameFrame(0.35);
