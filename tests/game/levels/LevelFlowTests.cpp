@@ -22,6 +22,7 @@
 #include "game/hud/GameTime.h"
 #include "game/hud/InputReceiver.h"
 #include "game/hud/LevelPanels.h"
+#include "game/hud/PlatformInfo.h"
 #include "game/hud/SharedEvents.h"
 #include "game/levels/CameraController.h"
 #include "game/levels/DebugShortcutList.h"
@@ -155,6 +156,39 @@ protected:
     }
 
     static void Send(int32_t code) { EventDispatcher<GameEvent>::Send(GameEvent(code)); }
+
+    // A level with two demonstrations over ground, with its camera rig, brought through its
+    // intro and tour to building with the camera settled on the build view.
+    LevelManager* LevelBuiltUnderTheCamera(ZozezEngine::GameObject* hudPrefab)
+    {
+        MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(40.0F, 1.0F, 4.0F), 0.0F);
+        Make(LevelNames::kGoalObject)->get_transform()->set_position(Vector3(20.0F, 2.0F, 0.0F));
+        m_Name = UniqueName();
+        LevelManager* level = MakeLevelManager(m_Name);
+        level->hudPrefab = hudPrefab;
+        level->introTransitionTime = 1.0F;
+        level->demoContraptions->Add(nullptr);
+        level->demoContraptions->Add(nullptr);
+        ZozezEngine::GameObject* rig = Make("level camera");
+        rig->SetActive(false);
+        rig->AddComponent<ZozezEngine::Camera>();
+        rig->AddComponent<CameraController>();
+        ZozezEngine::GameObject* screen = Make("screen camera");
+        screen->AddComponent<ZozezEngine::Camera>();
+        screen->set_tag(Str(GameTags::kWorldCamera));
+        screen->get_transform()->set_parent(rig->get_transform());
+        rig->SetActive(true);
+        GameBehaviour::cameraController = nullptr;
+        RunGameFrame();
+        InjectGameTouch(0, 1, 500.0F, 400.0F);
+        RunGameFrame();
+        InjectGameTouch(3, 1, 500.0F, 400.0F);
+        for (int i = 0; i < 40 && level->get_GameState() != 1; ++i)
+            RunGameFrame();
+        for (int i = 0; i < 10; ++i)
+            RunGameFrame();
+        return level;
+    }
 
     // The names of the analytics events logged so far, in order.
     std::vector<std::string> Logged()
@@ -353,8 +387,6 @@ TEST_F(LevelFlowTest, ASpentMagnetDrawsBoxesToTheRunningCoreAndSpentGogglesAreWo
 
 TEST_F(LevelFlowTest, ItemAUnlocksTheDemonstrationOnceOffersItWhenNoneIsLeftAndThenShowsTheNext)
 {
-    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(40.0F, 1.0F, 4.0F), 0.0F);
-    Make(LevelNames::kGoalObject)->get_transform()->set_position(Vector3(20.0F, 2.0F, 0.0F));
     ZozezEngine::GameObject* hudPrefab = Make("level interface");
     auto child = [this](ZozezEngine::GameObject* parent, const char* name)
     {
@@ -365,30 +397,7 @@ TEST_F(LevelFlowTest, ItemAUnlocksTheDemonstrationOnceOffersItWhenNoneIsLeftAndT
     ZozezEngine::GameObject* panel = child(hudPrefab, LevelFlowNames::kDemoPanel);
     child(panel, LevelFlowNames::kDemoPlayButton)->SetActive(false);
     child(child(panel, LevelFlowNames::kDemoCompanion), "CounterA")->AddComponent<ZozezEngine::TextMesh>();
-    m_Name = UniqueName();
-    LevelManager* level = MakeLevelManager(m_Name);
-    level->hudPrefab = hudPrefab;
-    level->introTransitionTime = 1.0F;
-    level->demoContraptions->Add(nullptr);
-    level->demoContraptions->Add(nullptr);
-    ZozezEngine::GameObject* rig = Make("level camera");
-    rig->SetActive(false);
-    rig->AddComponent<ZozezEngine::Camera>();
-    rig->AddComponent<CameraController>();
-    ZozezEngine::GameObject* screen = Make("screen camera");
-    screen->AddComponent<ZozezEngine::Camera>();
-    screen->set_tag(Str(GameTags::kWorldCamera));
-    screen->get_transform()->set_parent(rig->get_transform());
-    rig->SetActive(true);
-    GameBehaviour::cameraController = nullptr;
-    RunGameFrame();
-    InjectGameTouch(0, 1, 500.0F, 400.0F);
-    RunGameFrame();
-    InjectGameTouch(3, 1, 500.0F, 400.0F);
-    for (int i = 0; i < 40 && level->get_GameState() != 1; ++i)
-        RunGameFrame();
-    for (int i = 0; i < 10; ++i)
-        RunGameFrame();
+    LevelManager* level = LevelBuiltUnderTheCamera(hudPrefab);
     ASSERT_EQ(1, level->get_GameState());
     ZozezEngine::GameObject* hudPanel =
         FieldOf<ZozezEngine::GameObject*>(level, "hud")->get_transform()->Find(Str(LevelFlowNames::kDemoPanel))->get_gameObject();
@@ -438,6 +447,68 @@ TEST_F(LevelFlowTest, ItemAUnlocksTheDemonstrationOnceOffersItWhenNoneIsLeftAndT
     EXPECT_EQ(1, LevelItems::GetCount(LevelItems::kItemA)) << "seen already: nothing spent";
     EXPECT_EQ((std::vector<int32_t>{37, 38}), m_Probe->events);
     EXPECT_EQ("", ShownOffer()) << "no second offer";
+}
+
+// Events 30 and 39 go back to building and leave their follow-up until the camera has
+// settled on the build view: 30 then asks for the demonstration (event 9); 39 uses item A
+// (event 37) where a level beyond the first has a demonstration, and otherwise only sets the
+// load request's mode to 1.
+TEST_F(LevelFlowTest, BuildingWithAFollowUpWaitsForTheCameraToSettleOnTheBuildView)
+{
+    LevelManager* level = LevelBuiltUnderTheCamera(Make("level interface"));
+    ASSERT_EQ(1, level->get_GameState());
+    CameraController* camera = GameBehaviour::get_CameraController();
+    ASSERT_TRUE(camera->IsSettledOnBuildView(0.1F));
+    auto* request = Make("load request")->AddComponent<LoadRequest>();
+    m_Settings->flagD = false; // event 9 opens no explanation
+    // Item A's use ends in the next demonstration once the level's one was seen.
+    GameProgress::SetBool(Str(m_Name + LevelManager::kDemoSeenSuffix), true, ProgressTarget::Local);
+    struct Case
+    {
+        const char* what;
+        int32_t code;
+        int32_t group;
+        int32_t demos;
+        int32_t mode;
+        int32_t followUp; // 0: none
+    };
+    const Case cases[] = {
+        {"the hint", 30, 0, 2, 0, 9},
+        {"the demonstration", 39, 1, 2, 0, 37},
+        {"on the first level", 39, 0, 2, 1, 0},
+        {"without a demonstration", 39, 1, 0, 1, 0},
+    };
+    const auto heard = [this](int32_t code)
+    { return std::count(m_Probe->events.begin(), m_Probe->events.end(), code); };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_Flow->groupIndex = c.group;
+        m_Flow->levelIndex = 0;
+        level->demoContraptions->Clear();
+        for (int32_t i = 0; i < c.demos; ++i)
+            level->demoContraptions->Add(nullptr);
+        level->SetGameState(1);
+        // The camera taken off its build view: it takes frames to come back.
+        ZozezEngine::Transform* rig = camera->get_transform();
+        rig->set_position(rig->get_position() - Vector3(6.0F, 0.0F, 0.0F));
+        RunGameFrame();
+        ASSERT_FALSE(camera->IsSettledOnBuildView(1.0F));
+        request->mode = 7;
+        m_Probe->events.clear();
+        Send(c.code);
+        EXPECT_EQ(1, level->get_GameState());
+        EXPECT_EQ(c.mode, request->mode);
+        RunGameFrame();
+        EXPECT_EQ(std::vector<int32_t>{c.code}, m_Probe->events) << "nothing while the camera moves";
+        for (int i = 0; i < 60 && !camera->IsSettledOnBuildView(0.1F); ++i)
+            RunGameFrame();
+        ASSERT_TRUE(camera->IsSettledOnBuildView(0.1F));
+        for (int i = 0; i < 5; ++i)
+            RunGameFrame();
+        for (int32_t followUp : {9, 37})
+            EXPECT_EQ(followUp == c.followUp ? 1 : 0, heard(followUp)) << "event " << followUp;
+    }
 }
 
 TEST_F(LevelFlowTest, NoOfferOpensWhileCurrencyIsSwitchedOff)
@@ -531,6 +602,38 @@ TEST_F(LevelFlowTest, ItemsAppliedToTheDesignComeBackWhenThePlayerLeavesFromPaus
 
 // A retry restarts the run at once, also with the loading screen's fade about: the old run's
 // contraption goes, a fresh one runs, and the window is not darkened for it.
+// Leaving the level goes to the current group's scene when there is one (event 3), the group
+// selection goes to its own scene (event 33); both load behind the loading screen's preparation.
+TEST_F(LevelFlowTest, LeavingLoadsTheGroupsSceneAndTheGroupSelectionItsOwnBehindTheLoadingScreen)
+{
+    StartedLevel();
+    auto* loading = Make("loading screen")->AddComponent<LoadingScreen>();
+    loading->preparation = Make("preparation");
+    struct Case
+    {
+        const char* what;
+        int32_t code;
+        std::string scene;
+        int32_t state;
+    };
+    const Case cases[] = {
+        {"leaving", 3, "TestGroupScene", 3},
+        {"the group selection", 33, FlowNames::kGroupSelectionScene, 2},
+    };
+    FieldOf<System::String*>(m_Flow, "groupName") = Str("TestGroupScene");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        loading->preparation->SetActive(false);
+        FieldOf<System::String*>(loading, "sceneName") = nullptr;
+        FieldOf<int32_t>(loading, "targetState") = 0;
+        Send(c.code);
+        EXPECT_EQ(c.scene, Managed::ToUtf8(FieldOf<System::String*>(loading, "sceneName")));
+        EXPECT_EQ(c.state, FieldOf<int32_t>(loading, "targetState"));
+        EXPECT_TRUE(loading->preparation->get_activeSelf()) << "with the loading-screen flag";
+    }
+}
+
 TEST_F(LevelFlowTest, ARetryRestartsTheRunAtOnceAlsoWithTheScreenFadeAbout)
 {
     LevelManager* level = StartedLevel();

@@ -344,10 +344,16 @@ TEST_F(VisualsTest, EffectStatesPlayTheirParticlesAndCrossFadeTheirClips)
     EXPECT_TRUE(systems[0]->get_isPlaying());
     EXPECT_FALSE(systems[1]->get_isPlaying());
     EXPECT_TRUE(animation->IsPlaying(Managed::NewString("wave")));
+    for (int i = 0; i < 3; ++i)
+        RunGameFrame(0.1);
+    const float waved = animation->get_Item(Managed::NewString("wave"))->get_time();
+    ASSERT_GT(waved, 0.2F);
     switcher->SwitchTo("angry");
     EXPECT_FALSE(systems[0]->get_isPlaying());
     EXPECT_TRUE(systems[1]->get_isPlaying());
     EXPECT_TRUE(animation->IsPlaying(Managed::NewString("wave"))) << "shared animation keeps running";
+    EXPECT_NEAR(waved, animation->get_Item(Managed::NewString("wave"))->get_time(), 1e-4F)
+        << "the object the new state animates too is not stopped: its clip goes on from where it was";
     switcher->SwitchTo("nobody");
     EXPECT_FALSE(systems[1]->get_isPlaying());
     EXPECT_EQ(nullptr, switcher->currentState);
@@ -529,6 +535,7 @@ TEST_F(VisualsTest, TheFrameAnimatorShowsAndMovesItsEntriesAndNeverSpinsOnZeroFr
     GameObject* object = Make("blinker");
     object->SetActive(false);
     GameObject* lid = Child(object, "lid");
+    lid->get_transform()->set_localPosition(Vector3(0.0F, 0.0F, 5.0F));
     auto* animator = object->AddComponent<FrameAnimator>();
     for (int i = 0; i < 2; ++i)
     {
@@ -547,7 +554,7 @@ TEST_F(VisualsTest, TheFrameAnimatorShowsAndMovesItsEntriesAndNeverSpinsOnZeroFr
     object->SetActive(true);
     EXPECT_TRUE(animator->playing);
     EXPECT_TRUE(lid->get_activeSelf());
-    EXPECT_EQ(2.0F, lid->get_transform()->get_localPosition().x);
+    EXPECT_EQ(Vector3(2.0F, 3.0F, 5.0F), lid->get_transform()->get_localPosition()) << "x and y set, z kept";
     RunGameFrame(0.35);
     EXPECT_FALSE(lid->get_activeSelf());
     RunGameFrame(0.35);
