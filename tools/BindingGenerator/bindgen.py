@@ -75,6 +75,9 @@ class Klass:
         # retain=none: the service's retain entry point answers nothing (the others answer the
         # object's service part).
         self.retain_answers = attrs.get("retain") != "none"
+        # release=none: the service's release entry point leaves the service as it is (the
+        # manager keeps it for its own life and hands it out again).
+        self.release_none = attrs.get("release") == "none"
         # checkall: every method tests for a pending error after its call unless its row says nocheck.
         self.checkall = "checkall" in attrs
         # ownnames: the native class declares its hooks' invoke names itself; the build checks
@@ -862,8 +865,11 @@ class NativeWriter:
         if k.service:
             # A service class's use count comes first, then its hook pairs and the connection.
             # A null object (a disposed wrapper) does nothing rather than crash.
-            self.entry("void", f"CSharp_{k.name}_release", ["void* jself"],
-                       f"    if (jself != nullptr)\n        static_cast<{k.native}*>(jself)->release();\n")
+            if k.release_none:
+                self.entry("void", f"CSharp_{k.name}_release", ["void* jself"], "    static_cast<void>(jself);\n")
+            else:
+                self.entry("void", f"CSharp_{k.name}_release", ["void* jself"],
+                           f"    if (jself != nullptr)\n        static_cast<{k.native}*>(jself)->release();\n")
             # The answer is the object's service part (not always at the object's own address).
             service = f"static_cast<bml::Service*>(static_cast<{k.native}*>(jself))"
             if k.retain_answers:

@@ -885,6 +885,18 @@ TEST_F(Containers, MapEnumerationReadsValuesLiveAndNoticesACountChange)
     map->Add(S("c"), 3);
     EXPECT_FALSE(grown->MoveNext());
     EXPECT_EQ(Managed::GetObjectClass(Raised([&] { grown->Reset(); }))->m_Name, "InvalidOperationException");
+    // Dispose puts the walk back at its start without looking at the count; with the count
+    // back where it was, the same walk runs again from the first key.
+    EXPECT_EQ(Raised([&] { grown->Dispose(); }), nullptr);
+    map->Remove(S("c"));
+    ASSERT_TRUE(grown->MoveNext());
+    ASSERT_TRUE(grown->MoveNext());
+    grown->Dispose();
+    EXPECT_EQ(Describe(Raised([&] { grown->get_Current(); })),
+              "System.InvalidOperationException: Enumeration has not started. Call MoveNext.");
+    ASSERT_TRUE(grown->MoveNext());
+    EXPECT_EQ(Managed::ToUtf8(grown->get_Current().m_Key), "a");
+    map->Add(S("c"), 3);
 
     // Same count, other keys: the walk reaches the removed key and fails on it.
     IntDictEnumerator* swapped = map->GetEnumerator();

@@ -209,6 +209,31 @@ TEST_F(Services, AWrapperDisposeNeverGivesItsServiceBack)
     EXPECT_TRUE(listener.Released().empty()) << "no use is given back";
 }
 
+// The network time is the manager's for its whole life: its release entry point leaves it and
+// its count alone, also past the last use, where the server time's release gives it up.
+TEST_F(Services, TheNetworkTimesReleaseLeavesTheServiceAlive)
+{
+    Listener listener;
+    int destroyed = 0;
+    auto* network = new CountedNetworkTime(listener.Weak(), destroyed);
+    ServiceNetworkTime* wrapper = ServiceNetworkTime::Wrap(network, false);
+    BmlPINVOKE::ServiceNetworkTime_release(network);
+    BmlPINVOKE::ServiceNetworkTime_release(network);
+    BmlPINVOKE::ServiceNetworkTime_release(nullptr);
+    EXPECT_EQ(destroyed, 0);
+    EXPECT_TRUE(listener.Released().empty());
+    EXPECT_EQ(ServiceFields::UseCount(network), 1);
+    EXPECT_FALSE(wrapper->IsSynchronized()) << "still the same live service";
+
+    auto* time = new SwigDirector_ServiceTime(nullptr, listener.Weak());
+    ServiceTime::Wrap(time, false);
+    BmlPINVOKE::ServiceTime_release(time);
+    EXPECT_EQ(listener.Released().size(), 1u);
+    wrapper->Dispose();
+    delete network;
+    EXPECT_EQ(destroyed, 1);
+}
+
 // The payment service's retain answers nothing: its wrapper and callers count on the use count
 // alone, which must land on the service part wherever the payment part puts it.
 static_assert(std::is_void_v<decltype(CSharp_ServicePayment_retain(nullptr))>);
