@@ -38,6 +38,7 @@
 #include "platform/uikit/URLOpener.h"
 #include "tests/game/screens/ShippedData.h"
 #include "tests/managed/engine/RaisedBy.h"
+#include "tests/support/EngineModes.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -1030,13 +1031,6 @@ TEST_F(RatingPromptTest, TheRoutineWaitsOnceShowsOnceAndCannotRestart)
 // In the editor the routine waits and runs to its end, but the plugin is never asked.
 TEST_F(RatingPromptTest, InTheEditorTheRoutineRunsToItsEndWithoutAPrompt)
 {
-    using EditorCell = ZozezEngine::detail::InternalCallCell<"ZozezEngine.Application::get_isEditor()">;
-    struct InEditor
-    {
-        void* saved = EditorCell::s_Function.load();
-        InEditor() { EditorCell::s_Function.store(reinterpret_cast<void*>(+[] { return true; })); }
-        ~InEditor() { EditorCell::s_Function.store(saved); }
-    };
     Launch();
     auto* routine = Managed::New<AppRaterBridge::PromptRoutine>();
     routine->Ctor();

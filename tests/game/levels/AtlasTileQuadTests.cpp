@@ -9,6 +9,7 @@
 #include "managed/engine/InternalCall.h"
 #include "platform/runtime/Strings.h"
 #include "tests/game/screens/ShippedData.h"
+#include "tests/support/EngineModes.h"
 #include "tests/support/LogCapture.h"
 #include "tools/DataBuilder/JsonValue.h"
 #include "tools/SpritePainter/SpritePainter.h"
@@ -125,13 +126,6 @@ TEST_F(AtlasTileQuadTest, StartBuildsTheStoredTileOnceOnTheFilter)
 // an object without a mesh filter is left alone.
 TEST_F(AtlasTileQuadTest, OutsidePlayTheAuthoringHookShowsTheStoredTile)
 {
-    using PlayingCell = ZozezEngine::detail::InternalCallCell<"ZozezEngine.Application::get_isPlaying()">;
-    struct EditMode
-    {
-        void* saved = PlayingCell::s_Function.load();
-        EditMode() { PlayingCell::s_Function.store(reinterpret_cast<void*>(+[] { return false; })); }
-        ~EditMode() { PlayingCell::s_Function.store(saved); }
-    };
     AtlasTileQuad* authored = MakeQuad(8);
     authored->tileX = 2;
     authored->tileY = 1;

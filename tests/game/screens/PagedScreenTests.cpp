@@ -19,6 +19,7 @@
 #include "platform/runtime/ManagedException.h"
 #include "tests/game/FieldOf.h"
 #include "tests/game/screens/ScreenSize.h"
+#include "tests/support/EngineModes.h"
 
 #include <cmath>
 #include <string>
@@ -302,14 +303,6 @@ TEST_F(PagedScreenTest, IndicatorsHiddenByAOneRowLayoutComeBackWithThePages)
 // press on an arrow starts no drag.
 TEST_F(PagedScreenTest, InTheEditorTheArrowsPointOnlyTowardsAnotherPageOnceSettled)
 {
-    using EditorCell = ZozezEngine::detail::InternalCallCell<"ZozezEngine.Application::get_isEditor()">;
-    struct InEditor
-    {
-        static bool Yes() { return true; }
-        InEditor() : saved(EditorCell::s_Function.load()) { EditorCell::s_Function.store(reinterpret_cast<void*>(&Yes)); }
-        ~InEditor() { EditorCell::s_Function.store(saved); }
-        void* saved;
-    };
     PagedItemScreen* screen = Open(12);
     ASSERT_EQ(3, screen->pageCount);
     GameObject* prev = screen->prevArrow = Make("prev arrow");

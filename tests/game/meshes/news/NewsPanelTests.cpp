@@ -37,6 +37,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include "tests/managed/engine/RaisedBy.h"
+#include "tests/support/EngineModes.h"
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -974,16 +975,6 @@ TEST_F(NewsPanelTest, AResumeTestsTheInstallsAgainAndTheBadgeCountsWhatIsLeft)
 // badge counts them all.
 TEST_F(NewsPanelTest, InTheEditorEveryItemIsNotInstalledAndCounts)
 {
-    using EditorCell = ZozezEngine::detail::InternalCallCell<"ZozezEngine.Application::get_isEditor()">;
-    struct InEditor
-    {
-        void* saved = EditorCell::s_Function.load();
-        InEditor()
-        {
-            EditorCell::s_Function.store(reinterpret_cast<void*>(+[] { return true; }));
-        }
-        ~InEditor() { EditorCell::s_Function.store(saved); }
-    };
     NewsPanel* panel = MakePanel();
     // Installed with its variant, then installed without it.
     ASSERT_TRUE(Load(panel, Document(Item("appA", "zozez", "100000001") + ", " +

@@ -56,11 +56,6 @@ void AddTextAsset(const char* path, const std::string& text)
     s_Resources.push_back(asset->GetInstanceID());
 }
 
-bool IsPlayingFalse()
-{
-    return false;
-}
-
 int s_Width = 1024;
 int s_Height = 768;
 int32_t ForcedWidth()
@@ -72,13 +67,6 @@ int32_t ForcedHeight()
     return s_Height;
 }
 
-bool IsEditorTrue()
-{
-    return true;
-}
-
-using PlayingCell = ZozezEngine::detail::InternalCallCell<"ZozezEngine.Application::get_isPlaying()">;
-using EditorCell = ZozezEngine::detail::InternalCallCell<"ZozezEngine.Application::get_isEditor()">;
 using WidthCell = ZozezEngine::detail::InternalCallCell<"ZozezEngine.Screen::get_width()">;
 using HeightCell = ZozezEngine::detail::InternalCallCell<"ZozezEngine.Screen::get_height()">;
 } // namespace
@@ -141,26 +129,6 @@ int LiveMeshCount()
 {
     std::vector<int32_t> ids;
     return int(::Object::FindAllDerivedObjectIDs(::Mesh::kClassID, &ids, false));
-}
-
-EditMode::EditMode() : m_Saved(PlayingCell::s_Function.load())
-{
-    PlayingCell::s_Function.store(reinterpret_cast<void*>(&IsPlayingFalse));
-}
-
-EditMode::~EditMode()
-{
-    PlayingCell::s_Function.store(m_Saved);
-}
-
-InEditor::InEditor() : m_Saved(EditorCell::s_Function.load())
-{
-    EditorCell::s_Function.store(reinterpret_cast<void*>(&IsEditorTrue));
-}
-
-InEditor::~InEditor()
-{
-    EditorCell::s_Function.store(m_Saved);
 }
 
 ScreenSize::ScreenSize(int width, int height) : m_SavedWidth(WidthCell::s_Function.load()),

@@ -13,6 +13,7 @@
 #include "managed/engine/Texture.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
+#include "tests/support/EngineModes.h"
 #include "managed/engine/MonoBehaviour.h"
 #include "tests/game/GameTestPlayer.h"
 
@@ -50,28 +51,6 @@ ZozezEngine::Material* TexturedMaterial(int width, int height);
 int LiveMeshCount();
 // The unused-asset collection a scene load runs: meshes nothing shows any more go.
 void CollectUnusedAssets();
-
-// Application.isPlaying answers false while this lives.
-class EditMode
-{
-public:
-    EditMode();
-    ~EditMode();
-
-private:
-    void* m_Saved;
-};
-
-// Application.isEditor answers true while this lives.
-class InEditor
-{
-public:
-    InEditor();
-    ~InEditor();
-
-private:
-    void* m_Saved;
-};
 
 // Screen.width and Screen.height answer this size while it lives.
 class ScreenSize

@@ -155,6 +155,15 @@ protected:
     {
         RunMainLoopFrames(app, seconds);
     }
+    // An embedded browser on the address, presented; its owner's callback counts into hidden.
+    static lang::Ptr<bml::ads::EmbeddedBrowser> PresentedBrowser(int& hidden,
+                                                                 const std::string& url = "http://example.com")
+    {
+        lang::Ptr<bml::ads::EmbeddedBrowser> browser(new bml::ads::EmbeddedBrowser([&hidden] { ++hidden; }));
+        browser->load(url);
+        browser->present();
+        return browser;
+    }
     lang::Ptr<bml::ads::RichMediaView> Load(const AdMap& ad, int x = 0, int y = 0, int w = 0, int h = 0,
                                             float scale = 1.0f)
     {
@@ -1191,9 +1200,7 @@ TEST_F(AdWebViewTest, TheBrowserHandsOtherApplicationsTheirLinksAndActsOnTheGive
     ShownScreen screen;
     UIKit::View& rootView = screen.rootView;
     int hidden = 0;
-    lang::Ptr<bml::ads::EmbeddedBrowser> browser(new bml::ads::EmbeddedBrowser([&] { ++hidden; }));
-    browser->load("example.com");
-    browser->present();
+    lang::Ptr<bml::ads::EmbeddedBrowser> browser = PresentedBrowser(hidden, "example.com");
     Play(0.35);
     Spin();
     ASSERT_EQ(rootView.GetSubviews().size(), 1u);
@@ -1324,9 +1331,7 @@ TEST_F(AdWebViewTest, TheBrowserCrossDissolvesAndACloseWhileItAppearsWaitsForIt)
     ShownScreen screen;
     UIKit::View& rootView = screen.rootView;
     int hidden = 0;
-    lang::Ptr<bml::ads::EmbeddedBrowser> browser(new bml::ads::EmbeddedBrowser([&] { ++hidden; }));
-    browser->load("http://example.com");
-    browser->present();
+    lang::Ptr<bml::ads::EmbeddedBrowser> browser = PresentedBrowser(hidden);
     ASSERT_EQ(rootView.GetSubviews().size(), 1u);
     UIKit::View& view = *rootView.GetSubviews()[0];
     EXPECT_FLOAT_EQ(view.GetAlpha(), 0.0f);
@@ -1378,9 +1383,7 @@ TEST_F(AdWebViewTest, ABrowserDroppedWhileShownStaysUpUntilItIsClosed)
     ShownScreen screen;
     UIKit::View& rootView = screen.rootView;
     int hidden = 0;
-    lang::Ptr<bml::ads::EmbeddedBrowser> browser(new bml::ads::EmbeddedBrowser([&] { ++hidden; }));
-    browser->load("http://example.com");
-    browser->present();
+    lang::Ptr<bml::ads::EmbeddedBrowser> browser = PresentedBrowser(hidden);
     Play(0.35);
     ASSERT_EQ(rootView.GetSubviews().size(), 1u);
     UIKit::View& view = *rootView.GetSubviews()[0];
@@ -1396,9 +1399,7 @@ TEST_F(AdWebViewTest, ABrowserDroppedWhileShownStaysUpUntilItIsClosed)
     EXPECT_EQ(hidden, 0);
 
     // One dropped while shown and never closed goes with the application.
-    lang::Ptr<bml::ads::EmbeddedBrowser> second(new bml::ads::EmbeddedBrowser([&] { ++hidden; }));
-    second->load("http://example.com");
-    second->present();
+    lang::Ptr<bml::ads::EmbeddedBrowser> second = PresentedBrowser(hidden);
     Play(0.35);
     second = nullptr;
     EXPECT_EQ(rootView.GetSubviews().size(), 1u);
