@@ -140,6 +140,53 @@ TEST_F(LevelSwitchTest, AOneShotSwitchStaysPressedUntilTheBlowerBodyLeaves)
     EXPECT_EQ(std::vector<std::string>({"pressed 3", "released 3"}), events->heard);
 }
 
+// An object on the presser layer and one carrying the blower's body tag both press, on
+// entering or on staying while the switch is released; a stay on the pressed switch presses
+// no more. Either leaving starts the release; a stranger neither presses nor releases.
+TEST_F(LevelSwitchTest, BothPresserKindsPressOnEnteringOrStayingAndStartTheReleaseOnLeaving)
+{
+    ObjectEventRecorder* events = Events();
+    enum Kind
+    {
+        kPresser,
+        kBlowerBody,
+        kStranger
+    };
+    const struct
+    {
+        Kind kind;
+        bool enters;
+    } cases[] = {{kPresser, true},    {kPresser, false},  {kBlowerBody, true},
+                 {kBlowerBody, false}, {kStranger, true}, {kStranger, false}};
+    int32_t id = 20;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.kind) + (c.enters ? " enters" : " stays"));
+        const bool qualifies = c.kind != kStranger;
+        ZozezEngine::Collider* contact = c.kind == kPresser      ? Presser()
+                                         : c.kind == kBlowerBody ? BlowerBody()
+                                                                 : Make("stranger")->AddComponent<ZozezEngine::BoxCollider>();
+        LevelSwitch* floorSwitch = MakeSwitch(++id);
+        const std::string pressed = "pressed " + std::to_string(id);
+        const std::string released = "released " + std::to_string(id);
+        events->heard.clear();
+
+        if (c.enters)
+            floorSwitch->OnTriggerEnter(contact);
+        else
+            floorSwitch->OnTriggerStay(contact);
+        EXPECT_EQ(qualifies, floorSwitch->pressed);
+        floorSwitch->OnTriggerStay(contact);
+        EXPECT_EQ(qualifies ? 1 : 0, Count(events->heard, pressed));
+
+        if (!qualifies)
+            floorSwitch->OnTriggerEnter(Presser());
+        floorSwitch->OnTriggerExit(contact);
+        Frames(2, 0.1);
+        EXPECT_EQ(qualifies ? 1 : 0, Count(events->heard, released));
+    }
+}
+
 TEST_F(LevelSwitchTest, StartingARunFromBuildingOrLeavingARunReleasesIt)
 {
     ObjectEventRecorder* events = Events();

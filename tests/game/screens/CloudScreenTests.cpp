@@ -735,6 +735,14 @@ TEST_F(CloudScreenTest, TheTitlesPanelSwitchesTellTheNewsHostWhetherTheBareTitle
         (menu->*steps[step].first)();
         EXPECT_EQ(steps[step].second, screen->get_PanelAllowed()) << "step " << step;
     }
+
+    // The dialog withdraws it only when it opens, which it does with flag D alone.
+    m_Settings->settings->flagD = false;
+    menu->OpenDialog();
+    EXPECT_TRUE(screen->get_PanelAllowed()) << "no dialog without flag D";
+    m_Settings->settings->flagD = true;
+    menu->OpenDialog();
+    EXPECT_FALSE(screen->get_PanelAllowed()) << "the dialog covers the title";
 }
 
 // The screens that let the overlay in: the title only while its probe object is in the

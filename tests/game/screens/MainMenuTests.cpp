@@ -599,6 +599,50 @@ TEST_F(MainMenuTest, TheOverlayButtonReportsTheSettingsTextAndShowsTheOverlay)
     m_Settings->settings->analyticsEnabled = false;
 }
 
+// Play, the dialog and the replay each report their own event, the dialog also while it
+// waits for a busy animation; with analytics off nothing is reported.
+TEST_F(MainMenuTest, PlayTheDialogAndTheReplayReportTheirEventsOnlyWithAnalyticsOn)
+{
+    auto* logger = Make("analytics")->AddComponent<AnalyticsLogger>();
+    const std::string log = MakeTestTempDir("title-events") + "/events.jsonl";
+    logger->logPath = Str(log.c_str());
+    m_Settings->settings->flagD = true;
+    ZozezEngine::AnimationClip* clip = MakeMoveClip("busy", m_Made);
+    auto* busy = Make(MainMenu::kBusyObjectA)->AddComponent<Animation>();
+    busy->AddClip(clip, clip->get_name());
+    busy->set_clip(clip);
+    busy->set_playAutomatically(false);
+    MainMenu* menu = Open();
+    const auto reported = [&log](const char* event)
+    {
+        int lines = 0;
+        std::ifstream in(log);
+        for (std::string line; std::getline(in, line);)
+            lines += line.find(std::string("\"") + event + "\"") != std::string::npos ? 1 : 0;
+        return lines;
+    };
+    const auto pressAll = [&]
+    {
+        menu->OnPlay();
+        m_Loading->StopAllCoroutines();
+        menu->OnReplay();
+        busy->Play();
+        menu->OpenDialog();
+        busy->Stop();
+        menu->OpenDialog();
+        menu->ShowMainPanel();
+    };
+
+    m_Settings->settings->analyticsEnabled = false;
+    pressAll();
+    m_Settings->settings->analyticsEnabled = true;
+    pressAll();
+    m_Settings->settings->analyticsEnabled = false;
+    EXPECT_EQ(1, reported(MainMenu::kPlayEvent));
+    EXPECT_EQ(1, reported(MainMenu::kReplayEvent));
+    EXPECT_EQ(2, reported(MainMenu::kDialogEvent)) << "also while the busy animation plays";
+}
+
 // Opening the gate from the title lays its link row out again once the content reloaded, and
 // only for that opening.
 TEST_F(MainMenuTest, UnlockingTheGateRelaysTheLinkRowOnceAfterTheReload)
