@@ -19,6 +19,7 @@ public:
     ServiceRequest(const std::string& service, const std::string& version, const std::string& path);
 
     void addParameter(const std::pair<std::string, std::string>& parameter) { m_Request.addParameter(parameter); }
+    void addParameter(const std::string& name, const std::string& value) { m_Request.addParameter({name, value}); }
     void addHeader(const std::string& line) { m_Request.addHeader(line); }
     void setBody(const Body& body) { m_Request.setBody(body); }
     // Negative: not set (the process default applies).

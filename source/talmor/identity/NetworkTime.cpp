@@ -96,8 +96,10 @@ void NetworkTime::Impl::sync(const TimeSuccess& onSuccess, const TimeFailure& on
                 timequery::postFailure(owner, alive, onFailure, 400, "Signature didn't match");
                 return;
             }
-            impl->serverTime = static_cast<int64_t>(seconds) * 1000;
+            // The mark first: getTime reads the server time first, so once it sees a stored
+            // time it also sees a mark taken with it, never the mark 0 of the unsynced state.
             impl->monotonicMark = lang::monotonicTimeMillis();
+            impl->serverTime = static_cast<int64_t>(seconds) * 1000;
             if (onSuccess)
                 timequery::postWhileAlive(owner, alive, [onSuccess, seconds] { onSuccess(seconds); });
         }

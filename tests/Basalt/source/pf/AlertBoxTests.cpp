@@ -67,6 +67,7 @@ TEST_F(AlertBoxTest, EachButtonRowShowsItsTitlesAndReportsItsCodes)
         Pump();
         EXPECT_EQ(m_Presenter->GetShown().back().buttons, c.titles);
         EXPECT_EQ(m_Presenter->GetShown().back().title, "Title");
+        EXPECT_EQ(m_Presenter->GetShown().back().message, "Message");
         ASSERT_EQ(m_Listener.presses.size(), 1u);
         EXPECT_EQ(m_Listener.presses[0], std::make_pair(box.get(), c.code));
     }

@@ -177,7 +177,15 @@ TEST(VideoPlayerBaseTest, ExtraButtonsNeedFreeIdsAndPositionsAndOutliveLayers)
     EXPECT_TRUE(impl->addExtraButton("share", "share.png", 2));
     EXPECT_FALSE(impl->addExtraButton("share", "other.png", 0));
     EXPECT_FALSE(impl->addExtraButton("like", "like.png", 2));
-    impl->addExtraLayer("logo.png", 3.0f, 4, "text", "extra", 1.0f);
+    impl->addExtraLayer("logo.png", 3.0f, 4, "text", "extra", 1.5f);
+    ASSERT_EQ(impl->extraLayers.size(), 1u);
+    const pf::VideoPlayerImplBase::ExtraLayerInfo& layer = impl->extraLayers[0];
+    EXPECT_EQ(layer.image, "logo.png");
+    EXPECT_EQ(layer.text, "text");
+    EXPECT_EQ(layer.extraText, "extra");
+    EXPECT_EQ(layer.position, 4);
+    EXPECT_EQ(layer.durationSeconds, 3.0f);
+    EXPECT_EQ(layer.extraValue, 1.5f);
     impl->setVideo("a", 0.0f);
     impl->play();
     impl->videoFinished(VideoPlayerListener::FINISHED_ENDED, 0.0f, 0.0f);

@@ -157,9 +157,12 @@ TEST(JSONValueTest, CopiesAreDeepAndSelfAssignmentChangesNothing)
 struct Order : JSON::Visitor
 {
     void visit(const std::string& key) override { seen.push_back(key + "=null"); }
-    void visit(const std::string& key, bool) override { seen.push_back(key + "=bool"); }
-    void visit(const std::string& key, double, int64_t) override { seen.push_back(key + "=number"); }
-    void visit(const std::string& key, const std::string&) override { seen.push_back(key + "=text"); }
+    void visit(const std::string& key, bool value) override { seen.push_back(key + (value ? "=true" : "=false")); }
+    void visit(const std::string& key, double number, int64_t integer) override
+    {
+        seen.push_back(key + "=" + std::to_string(number) + "/" + std::to_string(integer));
+    }
+    void visit(const std::string& key, const std::string& text) override { seen.push_back(key + "=" + text); }
     void beginObject(const std::string& key) override { seen.push_back(key + "{"); }
     void endObject() override { seen.push_back("}"); }
     void beginArray(const std::string& key) override { seen.push_back(key + "["); }
@@ -167,16 +170,17 @@ struct Order : JSON::Visitor
     std::vector<std::string> seen;
 };
 
+// Each value is visited with what it holds (a Number with both views).
 TEST(JSONValueTest, VisitsMembersInByteOrder)
 {
     JSON value;
-    value["b"] = 1;
+    value["b"] = -2.5;
     value["a"] = "x";
     value["B"] = JSON::Array{JSON(), JSON()};
     value["ab"] = false;
     Order order;
     value.accept("", order);
-    EXPECT_EQ((std::vector<std::string>{"{", "B[", "=null", "=null", "]", "a=text", "ab=bool", "b=number", "}"}),
+    EXPECT_EQ((std::vector<std::string>{"{", "B[", "=null", "=null", "]", "a=x", "ab=false", "b=-2.500000/-2", "}"}),
               order.seen);
 }
 } // namespace

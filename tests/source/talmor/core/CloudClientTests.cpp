@@ -45,13 +45,14 @@ TEST_F(CloudClient, SendsTokenAndSegmentHeadersAndReturnsTheAnswer)
     auto device = MakeDevice();
     bml::ServiceRequest request("svc", "1.0", "items/list");
     request.addParameter({"q", "a b"});
+    request.addParameter("n~", "1&2/");
     request.setBody(bml::JsonBody(parseClientJson(R"({"n":1})")));
     const net::HttpResponse response = bml::HttpCloudClient().post(device.get(), request);
     ASSERT_EQ(response.code, 200);
     const util::JSON echo = parseClientJson(response.body);
     EXPECT_EQ(echo.getString("method"), "POST");
     EXPECT_EQ(echo.getString("path"), "/svc/1.0/items/list");
-    EXPECT_EQ(echo.getString("query"), "q=a%20b");
+    EXPECT_EQ(echo.getString("query"), "q=a%20b&n~=1%262%2F");
     EXPECT_EQ(echo.getString("token"), service->IssuedTokens().at(0));
     EXPECT_EQ(echo.getString("segment"), "7");
     EXPECT_EQ(echo.getString("body"), R"({"n":1})");

@@ -753,12 +753,18 @@ TEST_F(IdentityLogin, AccessTokenFetchMapsFailuresAndStopsWithTheIdentity)
     auto onError = [&](bml::Identity::ErrorCode code, const std::string&)
     { results.push_back("code " + std::to_string(code)); };
     identity->fetchAccessToken({}, onError);
-    service->SetSwitch(kSessionPath, {.status = 403});
-    identity->fetchAccessToken(onToken, onError);
-    ASSERT_TRUE(PumpUntil([&] { return !results.empty(); }));
-    PumpFor(50);
-    EXPECT_EQ(results, std::vector<std::string>{"code 2"});
-    EXPECT_EQ(service->Count(kSessionPath), 1u) << "a fetch without a success callback sends nothing";
+    // A refused login maps 401 and 403 to 2, 412 to 3 and anything else to 5.
+    const std::pair<int, const char*> refusals[] = {{403, "code 2"}, {401, "code 2"}, {412, "code 3"}, {500, "code 5"}};
+    for (const auto& [status, expected] : refusals)
+    {
+        service->SetSwitch(kSessionPath, {.status = status});
+        results.clear();
+        identity->fetchAccessToken(onToken, onError);
+        ASSERT_TRUE(PumpUntil([&] { return !results.empty(); })) << status;
+        PumpFor(50);
+        EXPECT_EQ(results, std::vector<std::string>{expected}) << status;
+    }
+    EXPECT_EQ(service->Count(kSessionPath), 4u) << "a fetch without a success callback sends nothing";
 
     service->SetSwitch(kSessionPath, {.delayMilliseconds = 200});
     results.clear();
