@@ -374,11 +374,18 @@ TEST_F(ServiceLookUp, RefusedArgumentsMakeNoService)
         EXPECT_EQ(Describe(Raised(call)), std::string("System.ArgumentNullException: ") + message);
     EXPECT_EQ(ServiceManagerFields::Services(native).size(), before);
 
+    // A refused text leaves the secret stored before, in both set-up records.
     ServiceManager_Params* params = ServiceManager_Params::New();
     params->set_ClientSecret(S("kept"));
     EXPECT_EQ(Describe(Raised([&] { params->set_ClientSecret(nullptr); })), "System.ArgumentNullException: null string");
     EXPECT_EQ(Managed::ToUtf8(params->get_ClientSecret()), "kept");
     params->Dispose();
+    Identity_Params* identityParams = Identity_Params::New();
+    identityParams->set_clientSecret(S("kept"));
+    EXPECT_EQ(Describe(Raised([&] { identityParams->set_clientSecret(nullptr); })),
+              "System.ArgumentNullException: null string");
+    EXPECT_EQ(Managed::ToUtf8(identityParams->get_clientSecret()), "kept");
+    identityParams->Dispose();
 }
 
 TEST_F(ServiceLookUp, ServicesOutliveTheManager)

@@ -136,6 +136,44 @@ TEST_F(ChannelModelTest, GroupContentIsStoredOnlyWhenItHasContent)
     EXPECT_EQ(1u, stored.getGroupVideos("").size());
 }
 
+// A stored member of the wrong type reads as missing; a write replaces it with an object.
+TEST_F(ChannelModelTest, WrongTypedMembersReadAsMissingAndWritesReplaceThem)
+{
+    ChannelModel model(R"({"G":{"newVideos":{"num":"4","lastOpenedTimestamp":7},
+        "contentVideos":[1],"watchedVideos":{"A":"x"}},
+        "H":5,"allWatchedVideos":[1],"lastWatchedVideo":"1700000000"})");
+    EXPECT_EQ(0, model.getNewVideosCount("G"));
+    EXPECT_EQ("1350747588", model.getLastOpenedTimestamp("G"));
+    EXPECT_EQ("1350747588", model.getLastGroupContentUpdatedTimestamp("G"));
+    EXPECT_TRUE(model.getGroupContent("G").isArray()); // taken as stored, any type
+    EXPECT_TRUE(model.getGroupVideos("G").empty());
+    channel::VideoInfo a;
+    a.id = "A";
+    EXPECT_FALSE(model.isVideoWatched("G", a)); // an entry that is not an object
+    EXPECT_TRUE(model.getWatchedVideos("H").empty()); // neither H nor the all-list is an object
+    EXPECT_FALSE(model.hasNewVideosInfo("H"));
+    EXPECT_EQ(1, model.getVideosUntilAd());
+
+    // Writes through a number and an array; empty group ids are left alone.
+    model.setLastOpenedTimestamp("H", "9");
+    model.setNewVideosCount("H", 3, false);
+    model.setNewVideosCount("", 8, true);
+    model.setLastOpenedTimestamp("", "8");
+    bool first = false;
+    model.markVideoWatched("H", "B", first);
+    EXPECT_TRUE(first); // the last watch was not an object
+    EXPECT_EQ("9", model.getLastOpenedTimestamp("H"));
+    EXPECT_EQ(3, model.getNewVideosCount("H"));
+    EXPECT_EQ("1350747588", model.getLastNewVideoUpdatedTimestamp("H")); // flag clear: no stamp
+    const auto ids = model.getWatchedVideoUIds("");
+    ASSERT_EQ(1u, ids.size());
+    EXPECT_EQ("H", ids[0].groupId);
+    util::JSON stored;
+    stored.parse(model.toString());
+    EXPECT_FALSE(stored.hasKey(""));
+    EXPECT_TRUE(stored.getObject().at("lastWatchedVideo").hasString("ts"));
+}
+
 TEST_F(ChannelModelTest, AdSpacing)
 {
     ChannelModel model("");

@@ -1006,4 +1006,68 @@ TEST_F(ChannelViewTest, PrerollParametersEndsOfTheDayPromotionsAndSingleVideos)
     EXPECT_EQ("v3", view->getVideo().id);
 }
 
+// The first-use rule counts against the configured amount; the share button needs a
+// social network shown and the rating layer its switch.
+TEST_F(ChannelViewTest, TheFirstUseAmountAndThePlayersSwitchesComeFromTheConfiguration)
+{
+    configuration.values["channel.first_time_ad_skip_video_amount"] = "2";
+    for (const char* key : {"social.showFacebook", "social.showTwitter", "social.showWeibo", "social.showOther"})
+        configuration.values[key] = "0";
+    Browse();
+    AdSkips skips;
+    view->ads->available = true;
+    for (const char* id : {"v1", "v2"})
+    {
+        VideoInfo video = Video(id);
+        video.shareable = true;
+        video.ageRating = "FI_7";
+        view->openVideo(video);
+        EXPECT_TRUE(Playing(id)) << id;
+        EXPECT_TRUE(Player().buttons.empty());
+        EXPECT_TRUE(Player().layers.empty());
+        Finish(0, 1.0f, 1.0f);
+    }
+    EXPECT_EQ((std::vector<std::string>{"FirstTimeUse", "FirstTimeUse"}), skips.reasons);
+    view->openVideo(Video("v3")); // two watched: the first ad
+    EXPECT_TRUE(InPreroll("v3"));
+}
+
+// Reasons 3 to 6 are player errors; any other reason is a watch, whole only at 0. A start
+// outside playback and a pre-roll close after the view left its ad change nothing.
+TEST_F(ChannelViewTest, PlayerEndReasonsAndLateEvents)
+{
+    Browse();
+    const struct
+    {
+        int reason;
+        const char* page;
+        bool aborted;
+    } cases[] = {{0, "onVideoWatched v 1", false}, {1, "onVideoWatched v 0", false},
+                 {2, "onVideoWatched v 0", false}, {3, "onVideoPlayerError 3", true},
+                 {5, "onVideoPlayerError 5", true}, {6, "onVideoPlayerError 6", true},
+                 {7, "onVideoWatched v 0", false}};
+    for (const auto& c : cases)
+    {
+        view->openVideo(Video("v"));
+        ASSERT_TRUE(Playing("v")) << c.reason;
+        Heard().onPlayerFinished(c.reason, 1.0f, 2.0f);
+        EXPECT_EQ(c.page, view->page.back()) << c.reason;
+        EXPECT_EQ(std::string("ended v") + (c.aborted ? " aborted 1" : " 1"), owner.events.back()) << c.reason;
+        Heard().onPlayerCloseClicked();
+    }
+
+    view->ads->available = true;
+    view->openVideo(Video("w"));
+    ASSERT_TRUE(InPreroll("w"));
+    const size_t events = owner.events.size();
+    Heard().onPlayerStarted(); // the ad is on screen, not the video
+    Browse();                  // a new load while the ad shows
+    view->onAdClosed("ChannelInterstitial");
+    EXPECT_EQ("loaded", owner.events.back());
+    for (size_t i = events; i < owner.events.size(); ++i)
+        EXPECT_NE("started w", owner.events[i]);
+    EXPECT_NE("restart w", owner.events.back());
+    EXPECT_TRUE(Browsing());
+}
+
 } // namespace
