@@ -584,6 +584,14 @@ TEST_F(SpringAndPunchTest, AHeadHeldOutIsResetAfterASecondOfReturning)
         ++frames;
     }
     ASSERT_EQ(2, punch->punchState);
+    // Turned back: the joint aims home on a softer, damped drive that keeps driving.
+    auto* joint = static_cast<Zozez::ConfigurableJoint*>(::Object::IDToPointer(
+        punch->get_Head()->GetComponent<ZozezEngine::ConfigurableJoint>()->GetInstanceID()));
+    ASSERT_NE(nullptr, joint);
+    EXPECT_EQ(Vector3f(0.0F, 0.0F, 0.0F), joint->GetTargetPosition());
+    EXPECT_FLOAT_EQ(5.0F, joint->GetYDrive().positionSpring) << "twice the punch distance";
+    EXPECT_FLOAT_EQ(0.5F, joint->GetYDrive().positionDamper);
+    EXPECT_NE(0, joint->GetYDrive().mode);
     // Stuck where it is: it never comes back within 0.1 on its own.
     ZozezEngine::Rigidbody* head = punch->get_Head()->GetComponent<ZozezEngine::Rigidbody>();
     head->set_isKinematic(true);
@@ -600,6 +608,10 @@ TEST_F(SpringAndPunchTest, AHeadHeldOutIsResetAfterASecondOfReturning)
     EXPECT_FALSE(punch->busy);
     EXPECT_FALSE(punch->get_Head()->get_activeSelf()) << "reset and hidden";
     EXPECT_FLOAT_EQ(0.0F, punch->get_Head()->get_transform()->get_localPosition().get_magnitude());
+    EXPECT_FLOAT_EQ(60.0F, joint->GetYDrive().positionSpring) << "the idle drive again";
+    EXPECT_FLOAT_EQ(0.0F, joint->GetYDrive().positionDamper);
+    EXPECT_EQ(0, joint->GetYDrive().mode);
+    EXPECT_FLOAT_EQ(0.0F, joint->GetLinearLimit().spring);
 }
 
 // The punch aims a hair to one side and frees the sideways slide only when it has a jitter;
