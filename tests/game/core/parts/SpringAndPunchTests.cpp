@@ -733,6 +733,9 @@ TEST_F(SpringAndPunchTest, TheRunTurnsThePartTheHeadsIterationsGrowOnceAndTheArm
     EXPECT_NEAR(1.0F, std::fabs(Quaternion::Dot(Quaternion::get_identity(), punch->get_transform()->get_localRotation())),
                 1e-5F)
         << "only the mount turns while building";
+    arm->get_gameObject()->SetActive(true);
+    static_cast<ContraptionPart*>(punch)->AfterOrientationChanged();
+    EXPECT_FALSE(arm->get_gameObject()->get_activeSelf()) << "a turn hides the arm";
     built->PlacePart(1, 0, Part(5), false);
     punch->headPrefab->SetActive(false);
     Contraption* run = RunInLevel(built, level);
@@ -743,6 +746,9 @@ TEST_F(SpringAndPunchTest, TheRunTurnsThePartTheHeadsIterationsGrowOnceAndTheArm
                                                 FieldOf<ZozezEngine::GameObject*>(copy, "mount")->get_transform()->get_localRotation())),
                 1e-5F)
         << "the run start turns the part instead";
+    EXPECT_EQ(1, static_cast<::Rigidbody*>(::Object::IDToPointer(copy->get_Body()->GetInstanceID()))
+                     ->GetCollisionDetectionMode())
+        << "the punch's body detects collisions continuously";
     ZozezEngine::Rigidbody* head = copy->get_Head()->GetComponent<ZozezEngine::Rigidbody>();
     EXPECT_EQ(grown, copy->headSolverIterations);
     EXPECT_EQ(grown, head->get_solverIterationCount());
