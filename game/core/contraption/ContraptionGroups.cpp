@@ -217,6 +217,9 @@ void Contraption::RecordGroundContact(ContraptionPart* part)
 
 bool Contraption::IsGroupRunning(int32_t groupIndex)
 {
+    // A part not yet in a group (index -1) runs in no group.
+    if (groupIndex < 0 || groupIndex >= groups->Count())
+        return false;
     for (ContraptionPart* part : *parts)
         if (IsAlive(part) && part->groupIndex == groupIndex && part->IsEnabled() && part->IsPowered())
             return true;

@@ -114,5 +114,19 @@ TEST_F(GameDataTest, ThePartTableReadsQualifyingLinesAfterTheHeading)
     EXPECT_EQ(0, FieldOf<GameData::PartTable*>(m_Data, "partTable")->get_Count())
         << "the new empty table is made before the failure";
 }
+
+// The asset reads its table as it is enabled: a copy made of it (loaded, so enabled) comes
+// with the table of its text.
+TEST_F(GameDataTest, TheAssetReadsItsPartTableAsItIsEnabled)
+{
+    m_Table->SetScriptText("name a b\nWheel 1.5 2\n");
+    auto* copy = static_cast<GameData*>(ZozezEngine::Object::Instantiate(m_Data));
+    ASSERT_NE(nullptr, copy);
+    m_Made.push_back(copy->GetInstanceID());
+    PartTableEntry* entry = nullptr;
+    ASSERT_TRUE(copy->TryGetPartEntry(m_Wheel, entry));
+    EXPECT_FLOAT_EQ(1.5F, entry->valueA);
+    EXPECT_FLOAT_EQ(2.0F, entry->valueB);
+}
 } // namespace GameDataCases
 } // namespace GameFlowTests

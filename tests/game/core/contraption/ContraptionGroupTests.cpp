@@ -130,6 +130,15 @@ TEST_F(GroupTest, AGroupRunsWhileAPartOfItIsOnAndPoweredAndQueriesOutOfRangeAnsw
     device->powered = false;
     EXPECT_FALSE(m_Contraption->IsGroupRunning(0)) << "on but not powered";
 
+    // A part placed after the search has no group: on and powered, it runs none.
+    auto* late = MakePart<SwitchablePart>(17);
+    late->powered = true;
+    late->on = true;
+    m_Contraption->PlacePart(7, 0, late, false);
+    ASSERT_EQ(-1, late->get_GroupIndex());
+    EXPECT_FALSE(m_Contraption->IsGroupRunning(-1));
+    EXPECT_FALSE(m_Contraption->IsGroupRunning(2));
+
     ContraptionPart* loose = Part(5);
     EXPECT_EQ(0, m_Contraption->GetGroupPartCount(2));
     EXPECT_EQ(0.0F, m_Contraption->GetGroupTime(-1));

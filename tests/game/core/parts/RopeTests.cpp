@@ -588,6 +588,30 @@ TEST_F(RopeTest, ARopeLinksTheGroupsAtItsEndsUntilItIsCut)
     EXPECT_FALSE(run->IsLinkedToPart(rope, last, nullptr)) << "no target";
 }
 
+// The rope lies in a group of its own: a walk from there reaches both ends' groups, and,
+// once one end is gone, the end that is left.
+TEST_F(RopeTest, ARopesOwnGroupLinksToItsEndsAndToTheEndLeft)
+{
+    Contraption* run = Rigged(Vector3(0.0F, 20.0F, 0.0F));
+    auto* rope = At<RopePart>(run, 0, 0);
+    ContraptionPart* central = run->get_CentralPart();
+    ContraptionPart* far = run->FindPartAt(1, 0);
+    ASSERT_NE(nullptr, far);
+    ASSERT_EQ(far, rope->get_EndB());
+    const int32_t own = rope->get_GroupIndex();
+    ASSERT_NE(central->get_GroupIndex(), own);
+    ASSERT_NE(far->get_GroupIndex(), own);
+    ASSERT_EQ(central->get_GroupIndex(), rope->get_EndA()->get_GroupIndex());
+    EXPECT_TRUE(run->AreGroupsLinked(rope, central));
+    EXPECT_TRUE(run->AreGroupsLinked(rope, far));
+
+    ZozezEngine::Object::DestroyImmediate(rope->get_EndA()->get_gameObject());
+    ASSERT_FALSE(rope->get_IsCut());
+    EXPECT_TRUE(run->AreGroupsLinked(rope, far)) << "the end left";
+    EXPECT_FALSE(run->AreGroupsLinked(rope, central)) << "nothing links to the end that went";
+    EXPECT_FALSE(run->AreGroupsLinked(far, central));
+}
+
 TEST_F(RopeTest, AnOverstretchedLinkSnapsTheRope)
 {
     Contraption* run = Rigged(Vector3(0.0F, 20.0F, 0.0F));

@@ -584,6 +584,14 @@ TEST_F(SpringAndPunchTest, AHeadHeldOutIsResetAfterASecondOfReturning)
         ++frames;
     }
     ASSERT_EQ(2, punch->punchState);
+    // Turned back: the joint aims home on a softer, damped drive that keeps driving.
+    auto* joint = static_cast<Zozez::ConfigurableJoint*>(::Object::IDToPointer(
+        punch->get_Head()->GetComponent<ZozezEngine::ConfigurableJoint>()->GetInstanceID()));
+    ASSERT_NE(nullptr, joint);
+    EXPECT_EQ(Vector3f(0.0F, 0.0F, 0.0F), joint->GetTargetPosition());
+    EXPECT_FLOAT_EQ(5.0F, joint->GetYDrive().positionSpring) << "twice the punch distance";
+    EXPECT_FLOAT_EQ(0.5F, joint->GetYDrive().positionDamper);
+    EXPECT_NE(0, joint->GetYDrive().mode);
     // Stuck where it is: it never comes back within 0.1 on its own.
     ZozezEngine::Rigidbody* head = punch->get_Head()->GetComponent<ZozezEngine::Rigidbody>();
     head->set_isKinematic(true);
@@ -600,6 +608,10 @@ TEST_F(SpringAndPunchTest, AHeadHeldOutIsResetAfterASecondOfReturning)
     EXPECT_FALSE(punch->busy);
     EXPECT_FALSE(punch->get_Head()->get_activeSelf()) << "reset and hidden";
     EXPECT_FLOAT_EQ(0.0F, punch->get_Head()->get_transform()->get_localPosition().get_magnitude());
+    EXPECT_FLOAT_EQ(60.0F, joint->GetYDrive().positionSpring) << "the idle drive again";
+    EXPECT_FLOAT_EQ(0.0F, joint->GetYDrive().positionDamper);
+    EXPECT_EQ(0, joint->GetYDrive().mode);
+    EXPECT_FLOAT_EQ(0.0F, joint->GetLinearLimit().spring);
 }
 
 // The punch aims a hair to one side and frees the sideways slide only when it has a jitter;
@@ -721,6 +733,9 @@ TEST_F(SpringAndPunchTest, TheRunTurnsThePartTheHeadsIterationsGrowOnceAndTheArm
     EXPECT_NEAR(1.0F, std::fabs(Quaternion::Dot(Quaternion::get_identity(), punch->get_transform()->get_localRotation())),
                 1e-5F)
         << "only the mount turns while building";
+    arm->get_gameObject()->SetActive(true);
+    static_cast<ContraptionPart*>(punch)->AfterOrientationChanged();
+    EXPECT_FALSE(arm->get_gameObject()->get_activeSelf()) << "a turn hides the arm";
     built->PlacePart(1, 0, Part(5), false);
     punch->headPrefab->SetActive(false);
     Contraption* run = RunInLevel(built, level);
@@ -731,6 +746,9 @@ TEST_F(SpringAndPunchTest, TheRunTurnsThePartTheHeadsIterationsGrowOnceAndTheArm
                                                 FieldOf<ZozezEngine::GameObject*>(copy, "mount")->get_transform()->get_localRotation())),
                 1e-5F)
         << "the run start turns the part instead";
+    EXPECT_EQ(1, static_cast<::Rigidbody*>(::Object::IDToPointer(copy->get_Body()->GetInstanceID()))
+                     ->GetCollisionDetectionMode())
+        << "the punch's body detects collisions continuously";
     ZozezEngine::Rigidbody* head = copy->get_Head()->GetComponent<ZozezEngine::Rigidbody>();
     EXPECT_EQ(grown, copy->headSolverIterations);
     EXPECT_EQ(grown, head->get_solverIterationCount());

@@ -987,6 +987,9 @@ TEST_F(WheelTest, SwitchingOneEngineGroupLeavesTheEnginesOfOtherGroupsAlone)
     ASSERT_TRUE(first->engineOn);
     ASSERT_TRUE(second->engineOn);
     EXPECT_EQ(2, run->get_PendingCount());
+    RunGameFrame(0.02);
+    ZozezEngine::GameObject* firstLoop = first->loopSource;
+    ASSERT_NE(nullptr, firstLoop);
 
     first->Activate();
     EXPECT_FALSE(first->engineOn);
@@ -994,6 +997,8 @@ TEST_F(WheelTest, SwitchingOneEngineGroupLeavesTheEnginesOfOtherGroupsAlone)
     run->UpdateGroupPower(first->get_GroupIndex());
     EXPECT_TRUE(second->engineOn);
     RunGameFrame(0.02);
+    EXPECT_EQ(nullptr, first->loopSource) << "switched off, the next frame stops its loop";
+    EXPECT_FALSE(ZozezEngine::IsAlive(firstLoop)) << "the sound manager let go of the loop";
     ASSERT_NE(nullptr, second->loopSource);
     EXPECT_FLOAT_EQ(1.0F, second->loopSource->GetComponent<ZozezEngine::AudioSource>()->get_pitch())
         << "two engines in the run";
