@@ -166,6 +166,9 @@ TEST(ProductRecord, TextThatIsNotJsonIsLoggedAndGivesAnEmptyRecord)
     EXPECT_THROW(PaymentProduct(""), util::JSON::BadType);
     EXPECT_THROW(PaymentProduct(R"({"productType":"CURRENCY"})"), util::JSON::KeyNotFound);
     EXPECT_THROW(PaymentProduct(R"({"productId":"p"})"), util::JSON::KeyNotFound);
+    // The store id falls back to "productId" even when "clientProductId" named the product.
+    EXPECT_THROW(PaymentProduct(R"({"clientProductId":"a","productType":"CURRENCY"})"), util::JSON::KeyNotFound);
+    EXPECT_THROW(PaymentProduct("[1]"), util::JSON::BadType);
     EXPECT_EQ(records.records.size(), 1u);
 }
 

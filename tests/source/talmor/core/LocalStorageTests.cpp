@@ -101,6 +101,8 @@ TEST_F(LocalStorageTest, WritesTheContentEncipheredWithItsPadCountLast)
             EXPECT_EQ(plain.substr(0, size), text);
         }
         EXPECT_EQ(bml::LocalStorage("state.data").getContent(), text);
+        EXPECT_FALSE(io::appdata::exists(std::string("state.data") + bml::LocalStorage::kUnreadableSuffix))
+            << "a file of this size reads as it was written";
     }
 
     // The pad bytes before the count are random (0 to 254), not copies of the count; the

@@ -326,6 +326,40 @@ TEST_F(FlowTest, ASwitchoverWhoseReconnectFailsEndsClosedWithOneDisconnect)
               0u);
 }
 
+// The new router refuses the repeated handshake, or never answers it: the move ends closed
+// (not as a failed attempt) with one disconnect, and the join's completion is not heard again.
+TEST_F(FlowTest, ASwitchoverWhoseNewHandshakeFailsEndsClosedWithOneDisconnect)
+{
+    const std::string id = flows->AddFlow({aliceId});
+    const size_t second = router.AddEndpoint();
+    for (const int code : {1, -1})
+    {
+        SCOPED_TRACE(code);
+        router.SetHandshakeCode(0);
+        aliceFlow = std::make_unique<bml::Flow>(identity.get());
+        alice = Record();
+        alice.Attach(*aliceFlow);
+        aliceFlow->join(id, alice.Done());
+        ASSERT_TRUE(PumpUntil([&] { return alice.Has("done 0 "); }));
+        const size_t handshakes = router.Handshakes();
+        router.SetHandshakeCode(code);
+        router.SwitchOver(0, router.Address(second));
+        ASSERT_GE(SecondsUntil([&] { return alice.Has("state 3"); }, 60), 0);
+        PumpFor(100);
+        EXPECT_EQ(router.Handshakes(), handshakes + 1) << "the handshake goes to the new router once";
+        EXPECT_EQ(alice.Count("state 3"), 1u);
+        EXPECT_EQ(alice.Count("done"), 1u);
+        EXPECT_EQ(aliceFlow->getConnectionState(), bml::Flow::Disconnected);
+        aliceFlow->join(id, alice.Done());
+        ASSERT_TRUE(PumpUntil([&] { return alice.Count("done") == 2; }));
+        EXPECT_EQ(alice.Last("done").rfind("done 3 Failed to join flow with ID: " + id +
+                                               ". This instance has already been used to connect to a flow",
+                                           0),
+                  0u);
+    }
+    router.SetHandshakeCode(0);
+}
+
 TEST_F(FlowTest, ASwitchoverWhoseOldConnectionStaysOpenEndsAfterEightSeconds)
 {
     const std::string id = flows->AddFlow({aliceId});

@@ -34,7 +34,9 @@ TEST(PurchaseRecordTest, FieldsComeFromTheirOwnArguments)
 TEST(PurchaseRecordTest, StatusNamesCoverTheKnownValuesOnly)
 {
     const std::pair<int, const char*> cases[] = {
-        {0, "PURCHASE_SUCCEEDED"}, {6, "PURCHASE_WAITING"},   {8, "PURCHASE_VERIFIED"},
+        {0, "PURCHASE_SUCCEEDED"}, {1, "PURCHASE_FAILED"},     {2, "PURCHASE_CANCELED"},
+        {3, "PURCHASE_PENDING"},   {4, "PURCHASE_REFUNDED"},   {5, "PURCHASE_RESTORED"},
+        {6, "PURCHASE_WAITING"},   {7, "PURCHASE_DELIVERING"}, {8, "PURCHASE_VERIFIED"},
         {9, "PURCHASE_UNDEFINED"}, {-1, "PURCHASE_UNDEFINED"},
     };
     for (const auto& [status, name] : cases)

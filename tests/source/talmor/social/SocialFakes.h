@@ -54,6 +54,7 @@ public:
     void startRequest(const std::shared_ptr<bml::SocialServiceRequest>& request, const ResponseHandler& handler) override
     {
         requests.push_back(request->className());
+        sent.push_back(request);
         waiting.push_back(handler);
     }
     std::string serviceName() const override { return m_Name; }
@@ -89,6 +90,7 @@ public:
     std::vector<std::string> opened;
     std::vector<bool> activations;
     std::vector<std::string> requests;
+    std::vector<std::shared_ptr<bml::SocialServiceRequest>> sent;
     std::deque<ResponseHandler> waiting;
     Parameters loginParameters;
 

@@ -306,6 +306,70 @@ TEST_F(SocialTest, ServiceAnswersCarryTheirCodeMessageAndPayload)
                      }));
 }
 
+// logout, isLoggedIn and unregister reach the named service only; the request operations hand
+// the service their platform forms, and an empty callback wants no answer.
+TEST_F(SocialTest, RoutedOperationsReachTheNamedServiceInTheirPlatformForm)
+{
+    bml::Social& social = *bml::swigSocialInstance();
+    social.configure({bml::Social::Facebook, bml::Social::Twitter});
+    FakeService& facebook = *fakes["Facebook"];
+    FakeService& twitter = *fakes["Twitter"];
+    social.logout(bml::Social::Facebook);
+    EXPECT_FALSE(facebook.loggedIn);
+    EXPECT_FALSE(social.isLoggedIn(bml::Social::Facebook));
+    EXPECT_TRUE(social.isLoggedIn(bml::Social::Twitter));
+    social.unregister(bml::Social::Twitter);
+    EXPECT_FALSE(twitter.loggedIn);
+    twitter.loggedIn = true;
+    social.logout(bml::Social::Platform);
+    social.unregister(bml::Social::Platform);
+    EXPECT_FALSE(social.isLoggedIn(bml::Social::Platform));
+    EXPECT_TRUE(twitter.loggedIn) << "an unknown service reaches no other";
+
+    // With the Weibo service class present its mention goes under that class's name.
+    bml::SocialServiceClass weibo;
+    weibo.serviceName = [] { return std::string("Weibo"); };
+    bml::SocialServiceManager::registerServiceClass("SinaWeiboService", weibo);
+    bml::Social::SharingRequest sharing;
+    sharing.sharingType = bml::Social::Score;
+    sharing.url = "https://game.example/level";
+    sharing.weiboMention = "@maker";
+    social.share(sharing, bml::Social::Facebook, {});
+    bml::SocialServiceManager::registerServiceClass("SinaWeiboService", {});
+    social.getUserProfile(bml::Social::Facebook, {});
+    social.getFriends({bml::Social::TypeIDAndName, ""}, bml::Social::Facebook, {});
+    social.getFriends({bml::Social::TypeIDOnly, "page-2"}, bml::Social::Facebook, {});
+    social.sendAppInviteRequest({"https://app.example/link", ""}, bml::Social::Facebook, {});
+    social.sendAppInviteRequest({"https://app.example/link", "https://app.example/p.png"}, bml::Social::Facebook, {});
+    EXPECT_EQ(facebook.requests, (std::vector<std::string>{"SocialSharingRequest", "SocialGetUserProfileRequest",
+                                                           "SocialGetFriendsRequest", "SocialGetFriendsRequest",
+                                                           "SocialAppInviteRequest", "SocialAppInviteRequest"}));
+    EXPECT_TRUE(twitter.requests.empty());
+    ASSERT_EQ(facebook.sent.size(), 6u);
+
+    const auto& shared = dynamic_cast<const bml::SocialSharingRequest&>(*facebook.sent[0]);
+    EXPECT_EQ(shared.sharingType, bml::Social::Score);
+    EXPECT_EQ(shared.url, std::optional<std::string>("https://game.example/level"));
+    EXPECT_FALSE(shared.imageURL.has_value());
+    EXPECT_FALSE(shared.text.has_value());
+    EXPECT_EQ(shared.serviceMentions, (std::map<std::string, std::string>{{"Weibo", "@maker"}}));
+    const auto& everyone = dynamic_cast<const bml::SocialGetFriendsRequest&>(*facebook.sent[2]);
+    EXPECT_EQ(everyone.friendsType, bml::Social::TypeIDAndName);
+    EXPECT_FALSE(everyone.pagination.has_value());
+    const auto& paged = dynamic_cast<const bml::SocialGetFriendsRequest&>(*facebook.sent[3]);
+    EXPECT_EQ(paged.friendsType, bml::Social::TypeIDOnly);
+    EXPECT_EQ(paged.pagination, std::optional<std::string>("page-2"));
+    const auto& bare = dynamic_cast<const bml::SocialAppInviteRequest&>(*facebook.sent[4]);
+    EXPECT_EQ(bare.appLinkUrl, "https://app.example/link");
+    EXPECT_FALSE(bare.previewImageUrl.has_value());
+    const auto& pictured = dynamic_cast<const bml::SocialAppInviteRequest&>(*facebook.sent[5]);
+    EXPECT_EQ(pictured.previewImageUrl, std::optional<std::string>("https://app.example/p.png"));
+
+    // Answers to requests that wanted none end quietly.
+    while (!facebook.waiting.empty())
+        facebook.answer();
+}
+
 TEST(SocialValues, NamesTextsAndQueries)
 {
     EXPECT_EQ(bml::Social::stringToService("facebook"), bml::Social::None);
