@@ -452,6 +452,33 @@ TEST_F(ContentTest, StatesAreStoredForTheSixPlacementsAndShowingsAreCounted)
     EXPECT_FALSE(OnlineContentService::get_LastShowResult());
 }
 
+// Without the ads service every per-placement member refuses or does nothing and never reaches
+// the SDK, even for a placement whose stored state is ready.
+TEST_F(ContentTest, WithoutTheAdsServiceThePlacementMembersRefuseAndKeepTheLastShowResult)
+{
+    ASSERT_TRUE(OnlineContentService::initialized);
+    String* picture = OnlineContentService::Placement(4);
+    CloudServices::OnAdStateChanged(picture, OnlineContentService::kStateReady);
+    ASSERT_TRUE(OnlineContentService::IsPlacement4Ready());
+    Bml::ServiceAds* ads = CloudServices::ads;
+    ASSERT_NE(nullptr, ads);
+    CloudServices::ads = nullptr;
+    OnlineContentService::lastShowResult = true;
+    EXPECT_FALSE(OnlineContentService::Show(picture));
+    EXPECT_FALSE(OnlineContentService::ShowPlacement1());
+    EXPECT_FALSE(OnlineContentService::ShowPlacement3());
+    EXPECT_TRUE(OnlineContentService::get_LastShowResult()) << "no show was asked for";
+    EXPECT_FALSE(OnlineContentService::TrackPlacement4()) << "ready, but no service to track it";
+    OnlineContentService::Load(picture);
+    OnlineContentService::Hide(picture);
+    OnlineContentService::LoadPlacement2();
+    OnlineContentService::HidePlacement3();
+    OnlineContentService::ReloadPlacement4();
+    OnlineContentService::ClickPlacement4();
+    EXPECT_TRUE(OnlineContentService::IsPlacement4Ready()) << "the stored state changes only by reports";
+    CloudServices::ads = ads;
+}
+
 // With analytics on, the shown, expanded and ready reports each log their own event with
 // the placement and its show count; hidden and not-ready reports log nothing.
 TEST_F(ContentTest, ShownExpandedAndReadyReportsLogTheirEventsAndOthersNone)
