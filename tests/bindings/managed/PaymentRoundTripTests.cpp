@@ -88,7 +88,8 @@ protected:
     {
         HeadlessAppTest::SetUp();
         savedDataPath = io::getAppDataPath();
-        io::setAppDataPath(MakeTestTempDir("binding-payment"));
+        const std::string dataPath = MakeTestTempDir("binding-payment");
+        io::setAppDataPath(dataPath);
         util::RegistryAccessor::setKey(std::vector<unsigned char>(32, 0x31));
         UIKit::InstallAlertPresenter(alerts);
         alerts->SetResponder([this](const UIKit::AlertView& alert) {
@@ -99,6 +100,9 @@ protected:
         ServiceManager_Params* params = ServiceManager_Params::New();
         params->set_ServerUrl(S("http://127.0.0.1:1"));
         manager = ServiceManager::New(params);
+        // The identity's start-up points the process's folders at the user's: the registry goes
+        // back to this test's own folder.
+        io::setAppDataPath(dataPath);
         services = ServiceManagerFields::Services(static_cast<bml::ServiceManager*>(ServiceManager::getCPtr(manager)));
         payment = manager->GetPayment(1, S("Simulator"), S(kCatalog));
     }
@@ -657,8 +661,12 @@ TEST_F(PaymentRoundTrip, TheProductListIsLentAndTheCachedListIsOwned)
     second->Dispose();
     ASSERT_EQ(payment->GetProducts()->get_Count(), 2) << "disposing the views leaves the service's list";
 
+    // The local form keeps its products under "local" and the provider's name.
     PaymentProducts* cached = Payment::GetCachedProducts(S("local"), S("Simulator"));
     EXPECT_TRUE(cached->swigCMemOwn);
+    ASSERT_EQ(cached->get_Count(), 2);
+    EXPECT_EQ(Managed::ToUtf8(cached->get_Item(1)->GetProductId()), "sword");
+    EXPECT_EQ(Payment::GetCachedProducts(S("local"), S("Nowhere"))->get_Count(), 0);
     EXPECT_NE(PaymentProducts::getCPtr(cached), PaymentProducts::getCPtr(payment->GetProducts()));
     cached->Dispose();
     EXPECT_EQ(PaymentProducts::getCPtr(cached), nullptr);

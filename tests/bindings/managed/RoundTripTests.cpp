@@ -228,6 +228,25 @@ TEST_F(RoundTrip, ReportsBeforeOneCheckFoldIntoOnePendingException)
     EXPECT_EQ(Managed::GetClassFullName(Managed::GetObjectClass(outOfRange)), "System.ArgumentOutOfRangeException");
     EXPECT_EQ(ParamNameOf(outOfRange), "index");
 
+    // The plain argument kind keeps the earlier report as its inner exception, message untouched;
+    // the out-of-range kind folds the earlier message into its own and keeps no inner one.
+    Swig::NullString();
+    Swig::SetPendingExceptionArgument(Swig::ArgumentExceptionCode::Argument, "bad range", "range");
+    EXPECT_EQ(SWIGPendingException::count, 1);
+    System::Exception* argument = SWIGPendingException::Retrieve();
+    EXPECT_EQ(Describe(argument).rfind("System.ArgumentException: bad range", 0), 0u) << Describe(argument);
+    EXPECT_EQ(Describe(argument).find("null string"), std::string::npos) << Describe(argument);
+    EXPECT_EQ(ParamNameOf(argument), "range");
+    EXPECT_EQ(Describe(Managed::GetInnerException(argument)), "System.ArgumentNullException: null string");
+    Swig::NullString();
+    Swig::SetPendingExceptionArgument(Swig::ArgumentExceptionCode::ArgumentOutOfRange, "too far", "count");
+    EXPECT_EQ(SWIGPendingException::count, 1);
+    System::Exception* folded = SWIGPendingException::Retrieve();
+    EXPECT_EQ(Describe(folded).rfind("System.ArgumentOutOfRangeException: too far Inner Exception: null string", 0), 0u)
+        << Describe(folded);
+    EXPECT_EQ(ParamNameOf(folded), "count");
+    EXPECT_EQ(Managed::GetInnerException(folded), nullptr);
+
     // Storing over an exception nobody took is refused; the earlier one stays.
     Swig::SetPendingException(Swig::ExceptionCode::IO, "disk");
     System::Exception* second =

@@ -198,6 +198,21 @@ TEST_F(ServiceLookUp, EachKindFollowsItsLookUpRule)
     EXPECT_EQ(ServiceOf(manager->GetMessaging()), ServiceOf(manager->GetMessaging(S("messaging"))));
     EXPECT_NE(ServiceOf(manager->GetMessaging(S("other"))), ServiceOf(manager->GetMessaging()));
     EXPECT_EQ(BmlPINVOKE::ServiceManager_getTime(native), BmlPINVOKE::ServiceManager_getTime(native));
+    // The other services of one kind are made on the first request and found by every later one.
+    const std::pair<void* (*)(void*), const char*> once[] = {
+        {&BmlPINVOKE::ServiceManager_getAssets, "assets"},
+        {&BmlPINVOKE::ServiceManager_getLeaderboard, "leaderboard"},
+        {&BmlPINVOKE::ServiceManager_getMailbox, "mailbox"},
+        {&BmlPINVOKE::ServiceManager_getOfflineMatchmaker, "offline matchmaker"},
+        {&BmlPINVOKE::ServiceManager_getOnlineMatchmaker, "online matchmaker"},
+    };
+    for (const auto& [lookUp, kind] : once)
+    {
+        void* first = lookUp(native);
+        const size_t made = ServiceManagerFields::Services(native).size();
+        EXPECT_EQ(lookUp(native), first) << kind;
+        EXPECT_EQ(ServiceManagerFields::Services(native).size(), made) << kind;
+    }
     EXPECT_EQ(BmlPINVOKE::ServiceManager_getNotifications(native, S("token")),
               BmlPINVOKE::ServiceManager_getNotifications(native, S("token")));
     EXPECT_NE(BmlPINVOKE::ServiceManager_getNotifications(native, S("token")),
