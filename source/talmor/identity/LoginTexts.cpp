@@ -134,7 +134,8 @@ void ensureLoginLanguage()
     std::call_once(once,
                    []
                    {
-                       if (!loginLanguage().bundle)
+                       // A language chosen before, with or without texts, stays.
+                       if (loginLanguage().code.empty())
                            selectLoginLanguage("");
                    });
 }

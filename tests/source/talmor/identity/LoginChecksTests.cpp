@@ -317,6 +317,29 @@ TEST(LoginLanguage, LocaleMapsTheLanguageCodes)
     EXPECT_EQ(placed.x, 0);
 }
 
+// The first lookup picks the device's first preferred language only when none was chosen;
+// each case runs in a fresh process, before any lookup.
+TEST(LoginLanguage, TheFirstLookupKeepsALanguageChosenBefore)
+{
+    const std::string resources = MakeTestTempDir("first-lookup");
+    io::createDirectory(resources + "/quillondata/de.lproj", 1);
+    std::ofstream(resources + "/quillondata/de.lproj/Localizable.strings") << "\"greeting\" = \"Hallo\";\n";
+    for (const bool chooseFirst : {false, true})
+    {
+        SCOPED_TRACE(chooseFirst);
+        InOwnProcess(
+            [&]
+            {
+                setenv("LANGUAGE", "de", 1);
+                io::setResourcePath(resources);
+                if (chooseFirst)
+                    selectLoginLanguage("fr");
+                EXPECT_EQ(localizedLoginText("greeting", "Hello"), chooseFirst ? "Hello" : "Hallo");
+                EXPECT_EQ(getLoginLocale(), chooseFirst ? "fr" : "de");
+            });
+    }
+}
+
 TEST(LoginScreens, FramesAreCentredByOrientationAndDeviceOnWholePoints)
 {
     struct Case
