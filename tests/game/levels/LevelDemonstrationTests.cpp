@@ -31,6 +31,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -505,12 +506,33 @@ TEST_F(LevelSequenceTest, ThePointerPlaysAtSixTenthsTheBoxOpensAndClosesAndEachI
     ZozezEngine::GameObject* box = rewarding->rewardBox;
     ASSERT_TRUE(ZozezEngine::IsAlive(box));
     ASSERT_EQ(1, box->get_transform()->get_childCount());
+    const auto expectNear = [](Vector3 expected, Vector3 actual, const char* what)
+    {
+        EXPECT_NEAR(expected.x, actual.x, 1e-4F) << what;
+        EXPECT_NEAR(expected.y, actual.y, 1e-4F) << what;
+        EXPECT_NEAR(expected.z, actual.z, 1e-4F) << what;
+    };
+    // Two units in front of the camera, scaled by 0.15 of its orthographic size, the box
+    // prefab at its centre at its own scale.
+    expectNear(Vector3(0.0F, 2.0F, -8.0F), box->get_transform()->get_position(), "box position");
+    expectNear(Vector3(1.2F, 1.2F, 1.2F), box->get_transform()->get_localScale(), "box scale");
+    ZozezEngine::Transform* boxLook = box->get_transform()->GetChild(0);
+    expectNear(Vector3(), boxLook->get_localPosition(), "box prefab position");
+    expectNear(Vector3(1.0F, 1.0F, 1.0F), boxLook->get_localScale(), "box prefab scale");
     auto* boxAnimation = box->get_transform()->GetChild(0)->get_gameObject()->GetComponent<ZozezEngine::Animation>();
     ASSERT_TRUE(ZozezEngine::IsAlive(boxAnimation));
     EXPECT_TRUE(boxAnimation->IsPlaying(Managed::NewString(LevelNames::kRewardBoxOpen)));
     for (int i = 0; i < 65; ++i) // past the box's 0.6 s: the item's icon shows
         RunGameFrame(0.01);
     ASSERT_TRUE(ZozezEngine::IsAlive(rewarding->demoIcon));
+    // Before its flight the icon waits one unit in front of the camera, one grid cell big.
+    Vector3 first;
+    Vector3 second;
+    rewarding->get_BuildUi()->GetFirstGridPoints(first, second);
+    const float cell = std::fabs(second.x - first.x);
+    ASSERT_GT(cell, 0.0F);
+    expectNear(Vector3(0.0F, 2.0F, -9.0F), rewarding->demoIcon->get_transform()->get_position(), "icon position");
+    expectNear(Vector3(cell, cell, cell), rewarding->demoIcon->get_transform()->get_localScale(), "icon scale");
     auto* iconAnimation = rewarding->demoIcon->GetComponent<ZozezEngine::Animation>();
     ASSERT_TRUE(ZozezEngine::IsAlive(iconAnimation));
     System::String* iconClip = Managed::NewString(LevelNames::kRewardIconClip);

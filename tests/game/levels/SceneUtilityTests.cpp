@@ -3,12 +3,16 @@
 // coroutine's steps.
 #include "game/levels/SceneUtility.h"
 
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Serialize/PreloadManager.h"
+
 #include "tests/game/levels/LevelUtilityTestSupport.h"
 
 #include "game/core/GameTags.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Graphics.h"
+#include "managed/engine/Mesh.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 
@@ -88,16 +92,23 @@ TEST_F(SceneUtilityTest, ViewportPointsMeetTheGroundAndGuiPointsReachTheWorld)
     ExpectAt(Vector3(0.0F, 5.0F, 0), SceneUtility::GuiToWorldPoint(pixels * a / 2.0F, screen - pixels));
 }
 
-TEST_F(SceneUtilityTest, TheReleaseRoutineClearsTheCountOnItsSecondStep)
+// The routine clears the count on its second step and unloads what nothing refers to only on
+// its last.
+TEST_F(SceneUtilityTest, TheReleaseRoutineClearsTheCountOnItsSecondStepAndUnloadsOnItsLast)
 {
     auto* utility = Make("scene utility")->AddComponent<SceneUtility>();
     utility->pendingReleases = 3;
+    const int32_t unused = ZozezEngine::Mesh::New()->GetInstanceID();
     auto* routine = static_cast<Managed::CoroutineEnumerator*>(utility->ReleaseMemory().ZzObject());
     EXPECT_TRUE(routine->MoveNext());
     EXPECT_EQ(utility->pendingReleases, 3);
     EXPECT_TRUE(routine->MoveNext());
     EXPECT_EQ(utility->pendingReleases, 0);
     EXPECT_TRUE(routine->MoveNext());
+    GetPreloadManager().WaitForAll();
+    EXPECT_NE(nullptr, ::Object::IDToPointer(unused)) << "not unloaded before the last step";
     EXPECT_FALSE(routine->MoveNext()) << "ends after unloading";
+    GetPreloadManager().WaitForAll();
+    EXPECT_EQ(nullptr, ::Object::IDToPointer(unused));
 }
 } // namespace
