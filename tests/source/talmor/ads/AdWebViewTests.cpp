@@ -1191,6 +1191,72 @@ TEST(MraidPageScriptTest, PropertiesStatesAndListeners)
               "js-call:useCustomClose?useCustomClose=true|js-call:playVideo?url=https%3A%2F%2Fv.example%2Fa%20b.mp4");
 }
 
+// Each property rule, the first broken one reported and nothing taken from a refused set;
+// the page's starting values and what a change leaves in the default position.
+TEST(MraidPageScriptTest, PropertyRulesAndStartingValues)
+{
+    Page page;
+    page.Run(bml::ads::mraidPageScript());
+    EXPECT_EQ(page.Run("var e = mraid.getExpandProperties(), r = mraid.getResizeProperties(),"
+                       " o = mraid.getOrientationProperties(), s = mraid.getScreenSize(), m = mraid.getMaxSize();"
+                       "[mraid.getVersion(), mraid.getState(), mraid.getPlacementType(), mraid.isViewable(),"
+                       " e.width, e.height, e.useCustomClose, e.isModal, r.width, r.height, r.offsetX, r.offsetY,"
+                       " r.customClosePosition, r.allowOffscreen, o.allowOrientationChange, o.forceOrientation,"
+                       " s.width, s.height, m.width, m.height, mraid.getCurrentPosition().width,"
+                       " mraid.getDefaultPosition().width, mraid.supports('sms')].join(' ')"),
+              "2.0 loading unknown false -1 -1 false true -1 -1 -1 -1 top-right true false none -1 -1 0 0 0  ");
+    page.Run("mraid.addEventListener('error', record('error'));");
+    struct Case
+    {
+        const char* set;
+        const char* heard; // empty: accepted
+    } cases[] = {
+        {"setExpandProperties({width: -1})", "error(Value of property width<-1> is not valid type.,setExpandProperties)"},
+        {"setExpandProperties({height: '20'})", "error(Value of property height<20> is not valid type.,setExpandProperties)"},
+        {"setExpandProperties({width: NaN})", "error(Value of property width<NaN> is not valid type.,setExpandProperties)"},
+        {"setExpandProperties({useCustomClose: 1})",
+         "error(Value of property useCustomClose<1> is not valid type.,setExpandProperties)"},
+        {"setExpandProperties({isModal: 'true'})",
+         "error(Value of property isModal<true> is not valid type.,setExpandProperties)"},
+        // The first broken rule is the one reported.
+        {"setExpandProperties({width: 10, depth: 1, height: -5})",
+         "error(Invalid property specified - depth.,setExpandProperties)"},
+        {"setResizeProperties({width: 50, height: 49})",
+         "error(Value of property height<49> is not valid type.,setResizeProperties)"},
+        {"setResizeProperties({offsetX: NaN})", "error(Value of property offsetX<NaN> is not valid type.,setResizeProperties)"},
+        {"setResizeProperties({offsetY: 'x'})", "error(Value of property offsetY<x> is not valid type.,setResizeProperties)"},
+        {"setResizeProperties({allowOffscreen: 0})",
+         "error(Value of property allowOffscreen<0> is not valid type.,setResizeProperties)"},
+        {"setResizeProperties({customClosePosition: 3})",
+         "error(Value of property customClosePosition<3> is not valid type.,setResizeProperties)"},
+        {"setResizeProperties({isModal: true})", "error(Invalid property specified - isModal.,setResizeProperties)"},
+        {"setExpandProperties({width: 0, height: 0, useCustomClose: true, isModal: false})", ""},
+        {"setResizeProperties({width: 50, height: 50, offsetX: -10, offsetY: -20, customClosePosition: 'center',"
+         " allowOffscreen: false})",
+         ""},
+    };
+    for (const Case& c : cases)
+    {
+        page.Run("heard = [];");
+        page.Run(std::string("mraid.") + c.set);
+        EXPECT_EQ(page.Run("heard.join('|')"), c.heard) << c.set;
+    }
+    // Only the accepted sets were taken, and isModal is never copied.
+    EXPECT_EQ(page.Run("var e = mraid.getExpandProperties(), r = mraid.getResizeProperties();"
+                       "[e.width, e.height, e.useCustomClose, e.isModal, r.width, r.height, r.offsetX, r.offsetY,"
+                       " r.customClosePosition, r.allowOffscreen].join(' ')"),
+              "0 0 true true 50 50 -10 -20 center false");
+
+    // The default position is the first one with a width; features are looked up by name.
+    page.Run("mraidbridge.fireChangeEvent({currentPosition: {x: 0, y: 0, width: 0, height: 0}});"
+             "mraidbridge.fireChangeEvent({currentPosition: {x: 5, y: 6, width: 320, height: 50}});"
+             "mraidbridge.fireChangeEvent({currentPosition: {x: 0, y: 0, width: 480, height: 320}});"
+             "mraidbridge.fireChangeEvent({support: {sms: false, inlineVideo: true}});");
+    EXPECT_EQ(page.Run("var d = mraid.getDefaultPosition();"
+                       "[d.x, d.y, d.width, d.height, mraid.supports('sms'), mraid.supports('inlineVideo')].join(' ')"),
+              "5 6 320 50 false true");
+}
+
 TEST_F(AdWebViewTest, TheBrowserHandsOtherApplicationsTheirLinksAndActsOnTheGivenLink)
 {
     // Alerts stay up until the test answers them.

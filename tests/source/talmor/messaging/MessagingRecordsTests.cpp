@@ -104,6 +104,7 @@ TEST(MessagingJsonParser, FetchedMessagesAreReadWhole)
         "{\"id\":\"ignored\",\"response\":{\"class\":\"k\",\"id\":\"m3\",\"from\":\"u-1\",\"request\":\"r\"}}");
     EXPECT_TRUE(reply.getMetadata().empty());
     EXPECT_EQ(reply.getCursor(), "");
+    EXPECT_EQ(reply.getTimestamp(), 0) << "no time stamp";
 
     struct Case
     {

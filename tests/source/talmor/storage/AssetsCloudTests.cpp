@@ -205,6 +205,28 @@ TEST_F(AssetsTest, ADownloadThatIsNotWhatWasListedLeavesTheLocalCopyAndHashAlone
     EXPECT_EQ(assets->getLocalHash("level.dat"), hash);
 }
 
+// A download goes to its address without the identity's headers; a load that fails on a
+// later asset keeps the earlier ones on the device with their hashes.
+TEST_F(AssetsTest, DownloadsCarryNoIdentityAndAFailureKeepsTheAssetsBeforeIt)
+{
+    std::vector<std::string> sent; // the identity's headers the download carried, "" once asked
+    service->Server().Route("/cdn/first.dat", [&sent](const HttpTestRequest& request, HttpTestResponse& response) {
+        sent.push_back("");
+        for (const char* name : {"X-Access-Token", "Talmor-Sgs"})
+            if (request.HasHeader(name))
+                sent.push_back(name);
+        response.SetText("first");
+    });
+    service->PutAssetFile("first.dat", CloudAssetFile{"first", "", service->Server().Url("/cdn/first.dat"), -1});
+    service->PutAssetFile("second.dat", CloudAssetFile{"second", "", "", 2});
+    EXPECT_EQ(Load({"first.dat", "second.dat"}), "error -100 Incorrect file size");
+    EXPECT_EQ(sent, (std::vector<std::string>{""}));
+    EXPECT_EQ(assets->getLocalHash("first.dat").size(), 64u);
+    EXPECT_EQ(Read(assets->getLocalPath("first.dat")), "first");
+    EXPECT_EQ(bml::CloudRegistry::getValue("assets#second.dat"), "");
+    EXPECT_EQ(assets->getLocalPath("second.dat"), "");
+}
+
 TEST_F(AssetsTest, ADownloadRefusedByItsServerFailsWithItsAddressAndStoresNoHash)
 {
     service->Server().Route("/busy/tiles.png",
@@ -270,6 +292,12 @@ TEST_F(AssetsTest, ProgressIsReportedOncePerAssetInNameOrder)
     ASSERT_EQ(Load({"C", "A", "B"}, progress), "ok");
     ASSERT_TRUE(PumpUntil([&] { return reports.size() >= 3; }));
     EXPECT_EQ(reports, (std::vector<std::string>{"|ABC 60 10", "A|BC 60 30", "AB|C 60 60"}));
+    // Local copies that are still current report the same way, without a download.
+    reports.clear();
+    ASSERT_EQ(Load({"A", "B", "C"}, progress), "ok");
+    ASSERT_TRUE(PumpUntil([&] { return reports.size() >= 3; }));
+    EXPECT_EQ(reports, (std::vector<std::string>{"|ABC 60 10", "A|BC 60 30", "AB|C 60 60"}));
+    EXPECT_EQ(service->AssetDownloads("A") + service->AssetDownloads("B") + service->AssetDownloads("C"), 3u);
 
     std::map<std::string, bml::Assets::Info> infos;
     assets->loadMetadata([&](const std::map<std::string, bml::Assets::Info>& i) { infos = i; },

@@ -1,6 +1,7 @@
 // The login screens' building blocks: the wrapping box, the error bubble, the link label,
 // the interface-file rule and the registration page's date pickers.
 
+#include "Basalt/source/io/File.h"
 #include "platform/uikit/ScreenPresenter.h"
 #include "platform/uikit/TextMetrics.h"
 #include "platform/uikit/URLOpener.h"
@@ -8,11 +9,14 @@
 #include "source/talmor/identity/linux/LoginFormViews.h"
 #include "source/talmor/identity/linux/LoginMessageViews.h"
 #include "tests/source/talmor/identity/linux/LoginBubbles.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -383,6 +387,59 @@ TEST_F(LoginViews, MessageScreensShowTheirDefaultTextsInTheirFamiliesAtTheLayout
                             std::to_string(static_cast<int>(label->GetFontSize())));
     EXPECT_EQ(shown, (std::vector<std::string>{"NO CONNECTION / OpenSans-CondensedBold 22",
                                                "Please check your network connection and try again. / OpenSans 14"}));
+}
+
+// With a translation table each message text is looked up under its own key, and every
+// screen with an OK button shows the pressed image on it.
+TEST_F(LoginViews, MessageScreensTakeTheirTranslationsAndThePressedOkImage)
+{
+    const struct
+    {
+        const char* key;
+        const char* shown;
+    } keys[] = {
+        {"talmor_id_reset_password_sent_title", "Gesendet"},
+        {"talmor_id_reset_password_message", "Postfach ansehen"},
+        {"talmor_id_account_not_confirmed_title", "Nicht bestaetigt"},
+        {"talmor_id_verification_mail_resent", "Erneut gesendet an:"},
+        {"talmor_id_account_not_confirmed_message", "Bitte aktivieren"},
+        {"talmor_id_sign_up_success_title", "Danke"},
+        {"talmor_id_verification_mail_sent", "Gesendet an:"},
+        {"talmor_id_sign_up_success_message", "Bitte in 48 Stunden aktivieren"},
+        {"talmor_id_message_cannot_create_account_title", "Leider"},
+        {"talmor_id_message_cannot_create_account", "Kein Konto"},
+    };
+    const std::string resources = MakeTestTempDir("login-message-texts");
+    io::createDirectory(resources + "/quillondata/de.lproj", 1);
+    {
+        std::ofstream table(resources + "/quillondata/de.lproj/Localizable.strings");
+        for (const auto& k : keys)
+            table << "\"" << k.key << "\" = \"" << k.shown << "\";\n";
+    }
+    const std::string savedResources = io::getResourcePath();
+    io::setResourcePath(resources);
+    selectLoginLanguage("de");
+    io::setResourcePath(savedResources);
+
+    bml::SPasswordResetConfirmationView reset;
+    bml::SAccountNotVerifiedView notVerified;
+    bml::SThanksForRegisteringView thanks;
+    bml::SRegistrationFailureView failure;
+    selectLoginLanguage("");
+    const UIKit::Label* labels[] = {reset.mainLabel,
+                                    reset.infoLabel,
+                                    notVerified.mainLabel,
+                                    notVerified.verificationEmailSent,
+                                    notVerified.PleaseActivateLabel,
+                                    thanks.ThanksForRegisteringLabel,
+                                    thanks.emailSentLabel,
+                                    thanks.pleaseActivateLabel,
+                                    failure.mainLabel,
+                                    failure.cannotRegisterLabel};
+    for (size_t i = 0; i < std::size(keys); ++i)
+        EXPECT_EQ(labels[i]->GetText(), keys[i].shown) << keys[i].key;
+    for (const UIKit::Button* ok : {reset.okButton, notVerified.okButton, thanks.okButton, failure.okButton})
+        EXPECT_EQ(ok->GetImage(UIKit::kControlStateHighlighted), "quillondata/images/identity/button_ok_down");
 }
 
 TEST_F(LoginViews, FormScreensShowTheirDefaultTextsInTheirFamilies)
