@@ -184,8 +184,25 @@ TEST_F(CargoZoneTest, ReloadingClearsTheHolderHangsTheCargoAndOnlyBuildingRunTra
     EXPECT_NEAR(4.75F, FieldOf<ZozezEngine::GameObject*>(zone, "cargo")->get_transform()->get_position().y, 1e-4F)
         << "a 0.5 box: its top at the zone's centre";
     GameObject* first = FieldOf<ZozezEngine::GameObject*>(zone, "cargo");
+    GameObject* visual = FieldOf<ZozezEngine::GameObject*>(zone, "visual");
+    auto* own = zone->GetComponent<ZozezEngine::BoxCollider>();
+    auto* particles = FieldOf<ZozezEngine::ParticleSystem*>(zone, "releaseParticles");
+    // Armed: face shown, collider on. A reset hides both until the next frame turns them on.
+    EXPECT_TRUE(visual->get_activeSelf());
+    EXPECT_TRUE(own->get_enabled());
+    particles->Play();
+    zone->ResetZone();
+    EXPECT_FALSE(visual->get_activeSelf());
+    EXPECT_FALSE(own->get_enabled());
+    EXPECT_FALSE(particles->get_isPlaying()) << "a reset stops the release particles";
+    RunGameFrame(0.02);
+    EXPECT_TRUE(visual->get_activeSelf());
+    EXPECT_TRUE(own->get_enabled());
+    first = FieldOf<ZozezEngine::GameObject*>(zone, "cargo");
     zone->Release();
     RunGameFrame(0.02);
+    EXPECT_FALSE(visual->get_activeSelf()) << "released: the frames leave the face hidden";
+    EXPECT_FALSE(own->get_enabled());
     // 2 -> 6 (a run started from the intro) does not re-arm.
     level->SetGameState(2);
     level->SetGameState(6);

@@ -1100,9 +1100,13 @@ TEST_F(EpisodeTest, TheSpecialEpisodeButtonOpensWithoutFlagDOrWithItsFlagAndOnAn
     EXPECT_EQ(SpecialEpisodeButton::kClosedMethod, bound(closed));
     EXPECT_EQ(screen->get_gameObject(), closed->GetComponent<WidgetState>()->action->get_Target());
     EXPECT_TRUE(locked(closed));
+    SpecialEpisodeButton* asleep = make();
+    asleep->get_gameObject()->SetActive(false);
     hub->RaiseScreenEvent(7);
     EXPECT_EQ(EpisodeButton::kStartMethod, bound(closed)) << "a screen event opens it all the same";
     EXPECT_FALSE(locked(closed));
+    EXPECT_EQ(SpecialEpisodeButton::kClosedMethod, bound(asleep)) << "a disabled button no longer hears the events";
+    EXPECT_TRUE(locked(asleep));
 
     System::String* textOption = m_Settings->settings->textOptionA;
     m_Settings->settings->textOptionA = Str(GameSettings::kTextOptionAValue);
