@@ -6,9 +6,11 @@
 #include "tests/bindings/managed/BindingFixture.h"
 #include "tests/support/ServiceFields.h"
 
+#include "Basalt/source/io/File.h"
 #include "bindings/BmlDirectors.h"
 #include "bindings/BmlEntryPoints.h"
 #include "source/talmor/payment/Purchase.h"
+#include "tests/Basalt/source/LogRecords.h"
 
 #include <algorithm>
 #include <chrono>
@@ -590,6 +592,18 @@ TEST_F(Services, ModuleInitializeHandsBothTextsToTheCloudSetUp)
                                            [] { BmlModule::Initialize(S("publisher"), nullptr); }};
     for (const auto& call : calls)
         EXPECT_EQ(Describe(Raised(call)), "System.ArgumentNullException: null string");
+    EXPECT_FALSE(SWIGPendingException::get_Pending());
+
+    // Given both, the set-up receives them as they stand, publisher first.
+    const std::string data = io::getAppDataPath(), cache = io::getCachePath(), resource = io::getResourcePath();
+    LogRecords records;
+    lang::log::addListener(&records);
+    BmlModule::Initialize(S("Maker"), S("Game"));
+    lang::log::removeListener(&records);
+    io::setAppDataPath(data);
+    io::setCachePath(cache);
+    io::setResourcePath(resource);
+    EXPECT_TRUE(records.contains("publisherName :Maker, productName :Game, absolutePath :"));
     EXPECT_FALSE(SWIGPendingException::get_Pending());
 }
 

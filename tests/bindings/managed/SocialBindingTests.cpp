@@ -454,6 +454,12 @@ TEST_F(SocialValues, ResponsesLendTheirRecordsAndHideTheirTokens)
               "userId: fb-2, userName: , name: Ann, profileImageURL: , customParams: {\"k\":\"v\"}");
     profile->Dispose();
 
+    Bml::Social_SharingResponse* shared = Bml::Social_SharingResponse::New();
+    shared->set_SharedPostId(S("post-7"));
+    shared->set_SocialNetworkMessage(S("not shown"));
+    EXPECT_EQ(Managed::ToUtf8(shared->ToString()), "sharedPostId: post-7");
+    shared->Dispose();
+
     Bml::Social_GetFriendsResponse* friends = Bml::Social_GetFriendsResponse::New();
     for (const char* id : {"a", "b"})
     {
