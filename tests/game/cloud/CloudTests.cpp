@@ -102,6 +102,11 @@ public:
     ZZ_METHOD(OnLoginFailed);
     void OnOffline(String* reason) { Heard().push_back("offline " + Show(reason)); }
     ZZ_METHOD(OnOffline);
+    void OnReward(String* placement, int32_t result, String* text)
+    {
+        Heard().push_back("reward " + Show(placement) + " " + std::to_string(result) + " " + Show(text));
+    }
+    ZZ_METHOD(OnReward);
     // StateChanged's reports of the services' blocking state (the ads' reports are not heard).
     void OnServicesState(String* name, int32_t holds)
     {
@@ -1112,6 +1117,29 @@ TEST_F(CloudTest, ThePauseMessagePausesAndResumesTheSdk)
     CloudServices::instance->OnApplicationPause(false);
     EXPECT_EQ((std::vector<std::string>{"pause", "resume"}), heard);
     EXPECT_TRUE(RunUntil([] { return CloudServices::get_State() == CloudServices::kStateOffline; }));
+
+    // Shutdown pauses the SDK and drops the subscribers of all six events; ready and the
+    // services stay.
+    CloudServices::add_StateChanged(Callback<CloudAdStateEvent>("OnServicesState", 2));
+    CloudServices::add_RewardReceived(Callback<CloudAdRewardEvent>("OnReward", 3));
+    CloudServices::add_ChannelLoaded(Callback<CloudChannelLoadedEvent>("OnInt", 1));
+    ASSERT_NE(nullptr, CloudServices::Initialized);
+    ASSERT_NE(nullptr, CloudServices::LoginSucceeded);
+    ASSERT_NE(nullptr, CloudServices::LoginFailed);
+    heard.clear();
+    CloudServices::Shutdown();
+    EXPECT_EQ(std::vector<std::string>{"pause"}, heard);
+    const System::MulticastDelegate* events[] = {CloudServices::Initialized,    CloudServices::LoginSucceeded,
+                                                 CloudServices::LoginFailed,    CloudServices::StateChanged,
+                                                 CloudServices::RewardReceived, CloudServices::ChannelLoaded};
+    for (const System::MulticastDelegate* event : events)
+        EXPECT_EQ(nullptr, event);
+    TakeHeard();
+    CloudServices::OnAdReward(Str("placement"), 1, Str("text"));
+    CloudServices::OnChannelLoaded(0);
+    EXPECT_TRUE(Heard().empty()) << "no subscriber is left to hear the callbacks";
+    EXPECT_TRUE(CloudServices::get_IsReady());
+    EXPECT_NE(nullptr, CloudServices::get_Ads());
 }
 
 TEST_F(CloudTest, BeforeTheStartUpPaymentAnswersItsCodeAndALoginFailsAtOnce)

@@ -364,6 +364,50 @@ TEST_F(GroundSurfaceTest, TheFillIsRefilledInPlaceWithWorldUvsAndFacesAway)
     EXPECT_FALSE(hasVertex(Vector3(8, 3, 0)));
 }
 
+// The edge child's mesh is the strip between the curve and the offset line: curve vertices
+// red, offset vertices clear, uv (distance along the curve, node index); a rebuild refills
+// that mesh and keeps the edge material it already has.
+TEST_F(GroundSurfaceTest, TheEdgeStripIsRefilledInPlaceOnTheEdgeChild)
+{
+    GroundSurface* surface = MakeSurface({{1, 1}, {2, 1}, {3, 1}}, Rect(0, 0, 4, 4));
+    SurfaceTexture* texture = SurfaceTexture::New(Texture2D::New(2, 2));
+    texture->size = Vector2(2.0F, 1.0F);
+    surface->textures->Add(texture);
+    Rebuild(surface);
+    SurfaceEdge* edge = surface->get_EdgeBuilder();
+    Mesh* mesh = MeshOf(edge->get_EdgeObject());
+    ASSERT_NE(nullptr, mesh);
+    Material* material = edge->get_EdgeRenderer()->get_sharedMaterial();
+    ASSERT_TRUE(IsAlive(material));
+
+    // Each getter hands out a new copy of the mesh's array.
+    const auto copy = [](auto* array) { return std::vector(array->Data(), array->Data() + array->m_Length); };
+    const auto vertices = [&] { return copy(mesh->get_vertices()); };
+    const auto uvs = [&] { return copy(mesh->get_uv()); };
+    const auto triangles = [&] { return copy(mesh->get_triangles()); };
+    EXPECT_EQ((std::vector<Vector3>{{1, 1, 0}, {1, 0, 0}, {2, 1, -0.01F}, {2, 0, 0}, {3, 1, -0.01F}, {3, 0, 0}}),
+              vertices());
+    EXPECT_EQ((std::vector<Vector2>{{0, 0}, {0, 0}, {1, 1}, {1, 1}, {2, 2}, {2, 2}}), uvs());
+    EXPECT_EQ((std::vector<int32_t>{0, 2, 1, 1, 2, 3, 2, 4, 3, 3, 4, 5}), triangles());
+    const std::vector<Color> colors = GroundTests::ColorsOf(mesh);
+    ASSERT_EQ(6U, colors.size());
+    for (size_t i = 0; i < colors.size(); ++i)
+        EXPECT_EQ(i % 2 == 0 ? Vector4(1, 0, 0, 0) : Vector4(0, 0, 0, 0), (Vector4)colors[i]) << i;
+    ASSERT_EQ(3, edge->offsets->get_Count());
+    EXPECT_EQ(Vector3(2, 0, 0), edge->offsets->get_Item(1));
+
+    // The last node moves up by 1: the last segment is sqrt(2) long and the strip follows.
+    surface->nodes->get_Item(2)->position = Vector2(3, 2);
+    surface->RebuildMeshes();
+    EXPECT_EQ(mesh, MeshOf(edge->get_EdgeObject())) << "the same mesh, refilled";
+    EXPECT_EQ(material, edge->get_EdgeRenderer()->get_sharedMaterial()) << "the material stays";
+    ASSERT_EQ(6U, vertices().size());
+    EXPECT_EQ(Vector3(3, 2, -0.01F), vertices()[4]);
+    EXPECT_NEAR(1.0F + std::sqrt(2.0F), uvs()[4].x, 1e-5F);
+    EXPECT_EQ(2.0F, uvs()[5].y);
+    EXPECT_EQ(6U, GroundTests::ColorsOf(mesh).size());
+}
+
 TEST_F(GroundSurfaceTest, ACurveThatCrossesItselfOrHasOneNodeGetsNoFillEdgeOrCollider)
 {
     GroundSurface* surface = MakeSurface({{1, 1}, {5, 1}, {6, 3}, {3, 4}, {3, 0.5F}, {8, 0.5F}}, Rect(0, 0, 10, 5));

@@ -94,4 +94,17 @@ std::vector<ZozezEngine::Vector3> NormalsOf(ZozezEngine::Mesh* mesh)
         result.emplace_back(n.x, n.y, n.z);
     return result;
 }
+
+std::vector<ZozezEngine::Color> ColorsOf(ZozezEngine::Mesh* mesh)
+{
+    const auto* native = ScriptingObjectToNative<::Mesh>(reinterpret_cast<ScriptingObjectPtr>(mesh));
+    if (native == nullptr)
+        return {};
+    std::vector<ColorRGBA32> colors(native->GetVertexCount());
+    native->ExtractColorArray(colors.data());
+    std::vector<ZozezEngine::Color> result;
+    for (const ColorRGBA32& c : colors)
+        result.emplace_back(c.r / 255.0F, c.g / 255.0F, c.b / 255.0F, c.a / 255.0F);
+    return result;
+}
 } // namespace GroundTests

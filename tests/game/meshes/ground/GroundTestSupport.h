@@ -15,4 +15,6 @@ namespace GroundTests
 void StartGroundPlayer();
 // The mesh's normals, one per vertex (the scripts' mesh has no getter for them).
 std::vector<ZozezEngine::Vector3> NormalsOf(ZozezEngine::Mesh* mesh);
+// The mesh's vertex colours as stored (8 bits a channel), one per vertex.
+std::vector<ZozezEngine::Color> ColorsOf(ZozezEngine::Mesh* mesh);
 } // namespace GroundTests
