@@ -790,12 +790,24 @@ TEST_F(ServiceCloud, TheWalletIsFetchedThroughThePaymentsDirector)
     vouchers->Dispose();
     EXPECT_EQ(payment->GetVouchers()->get_Count(), 2);
 
+    // Fetched without callbacks, the wallet is read all the same and no hook hears of it.
+    service->AddVoucher(accountId, CloudVoucher{"v-3", "coins", true, "reward", ""});
+    {
+        LogCapture log;
+        EXPECT_EQ(payment->FetchWallet(), 0);
+        ASSERT_TRUE(PumpUntil([&] { return payment->GetVouchers()->get_Count() == 3; }));
+        for (int i = 0; i < 20; ++i)
+            Bml::Cloud::Update();
+        EXPECT_EQ(Heard::s_Lines.size(), 3u) << testing::PrintToString(Heard::s_Lines);
+        EXPECT_FALSE(log.Contains("callback handle")) << "a hook was bound for a callback left out";
+    }
+
     // The wallet's server failing reaches the error callback and leaves the lists.
     service->SetWalletAnswer("not json");
     EXPECT_EQ(payment->FetchWallet(onSuccess, onError), 0);
     ASSERT_TRUE(Hear(4));
     EXPECT_EQ(Heard::s_Lines[3].rfind("fail -7 ", 0), 0u) << Heard::s_Lines[3];
-    EXPECT_EQ(payment->GetVouchers()->get_Count(), 2);
+    EXPECT_EQ(payment->GetVouchers()->get_Count(), 3);
 }
 
 // A catalog reload asks the catalog anew and answers through the success delegate it was given,

@@ -191,6 +191,37 @@ TEST_F(ChannelVideoPlayerTest, NoListenerDropsEverything)
     ASSERT_TRUE(RunUntil([&] { return media->players.empty(); }));
 }
 
+// The commands the channel view gives a playing video: pause and resume show in isPaused,
+// hide takes the player off the window and show puts it back, close releases the movie.
+TEST_F(ChannelVideoPlayerTest, CommandsReachThePlayingVideo)
+{
+    PlayerRecorder recorder;
+    lang::Ptr<channel::ChannelVideoPlayer> player(new channel::ChannelVideoPlayer("reelsdata/images", &recorder, false));
+    EXPECT_EQ(0, player->isPaused()) << "nothing open";
+    media->media["https://cdn.example/v.mp4"] = {.duration = 30.0, .loadSeconds = 0.1};
+    player->setVideo("https://cdn.example/v.mp4", 0.0f);
+    player->play();
+    player->show();
+    ASSERT_TRUE(RunUntil([&] { return recorder.events.size() >= 2; }));
+    ASSERT_EQ(1u, media->players.size());
+    player->pause();
+    EXPECT_EQ(1, player->isPaused());
+    player->resume();
+    EXPECT_EQ(0, player->isPaused());
+
+    const auto onWindow = [&] { return Button(Resource("reelsdata/images/close.png")) != nullptr; };
+    ASSERT_TRUE(onWindow());
+    player->hide();
+    ASSERT_TRUE(RunUntil([&] { return !onWindow(); }));
+    player->show();
+    EXPECT_TRUE(onWindow());
+    EXPECT_EQ(1u, media->players.size()) << "hiding keeps the movie";
+
+    player->close();
+    EXPECT_TRUE(media->players.empty());
+    EXPECT_EQ(0, player->isPaused());
+}
+
 // The channel's own names of the platform events: each reaches its listener operation, the
 // share press answers the listener's result and every other press 0, and a reached list
 // tells only its last cue point.
