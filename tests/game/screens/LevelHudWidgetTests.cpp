@@ -231,6 +231,24 @@ TEST_F(LevelHudWidgetTest, ObjectiveInfoTapsTargetTheObjectiveAndOpenTheOverlay)
     EXPECT_EQ(6U, Heard().size()) << "the overlay stays shut";
     panel->ShowObjectiveInfo(Managed::NewString("2"));
     EXPECT_EQ(infos[1], set->informationTarget) << "the objective that is there still opens";
+
+    // With the game data's completion assets, any other star opens the asset the level's state
+    // selects now (a level needing neither goal part: the first), not the stored objective.
+    m_Data->completionObjectives = GameData::PrefabList::New();
+    GameObject* assetInfos[3];
+    for (int kind = 0; kind < 3; ++kind)
+    {
+        GameObject* asset = Make(("completion asset " + std::to_string(kind)).c_str());
+        assetInfos[kind] = Make("asset information");
+        asset->AddComponent<LevelChallenge>()->information = assetInfos[kind];
+        m_Data->completionObjectives->Add(asset);
+    }
+    for (const char* star : {"1", "4"})
+    {
+        panel->ShowObjectiveInfo(Managed::NewString(star));
+        EXPECT_EQ(assetInfos[0], set->informationTarget) << star;
+    }
+    EXPECT_EQ("event 26", Heard().back());
 }
 // The shipped level interface: each objective slot is a button whose binding, applied to a
 // live panel, opens the information overlay on that slot's objective.
