@@ -301,11 +301,15 @@ TEST_F(RoundTrip, NativeExceptionsBecomeTheMatchingManagedKind)
     struct Case
     {
         std::function<int()> body;
-        const char* expected;
+        std::string expected;
         const char* paramName;
     };
+    // An out-of-range report carries no message of its own: the text names the parameter only,
+    // so the managed kind shows its default message.
+    const std::string outOfRange = Describe(
+        Managed::CreateStandardException(Managed::StandardException::ArgumentOutOfRange, nullptr, "index", nullptr));
     const Case cases[] = {
-        {[]() -> int { throw std::out_of_range("index"); }, "System.ArgumentOutOfRangeException", "index"},
+        {[]() -> int { throw std::out_of_range("index"); }, outOfRange, "index"},
         {[]() -> int { throw std::invalid_argument("invalid range"); }, "System.ArgumentException: invalid range", ""},
         {[]() -> int { throw std::runtime_error("disk on fire"); }, "System.SystemException: disk on fire", "<none>"},
         {[]() -> int { throw 42; }, "System.SystemException: unknown native exception", "<none>"},
@@ -314,7 +318,7 @@ TEST_F(RoundTrip, NativeExceptionsBecomeTheMatchingManagedKind)
     {
         EXPECT_EQ(Swig::Guarded<int>(c.body), 0);
         System::Exception* raised = SWIGPendingException::Retrieve();
-        EXPECT_EQ(Describe(raised).rfind(c.expected, 0), 0u) << Describe(raised);
+        EXPECT_EQ(Describe(raised), c.expected);
         EXPECT_EQ(ParamNameOf(raised), c.paramName);
     }
 }
