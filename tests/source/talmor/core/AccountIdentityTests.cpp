@@ -427,6 +427,12 @@ TEST_F(AccountIdentity, ConfigurationFetchesOnceAndCachesForTheNextProcess)
         EXPECT_EQ(bml::CloudRegistry::getValue("session_configuration"), R"({"config":{"k":"v"}})") << odd;
     }
 
+    // A refused request reaches the caller as it came; values and cache stay.
+    service->SetSwitch("/configuration/1.0/sessions/my", {.status = 503});
+    EXPECT_EQ(sdkFailure([&] { third.fetchConfiguration(); }), "forced");
+    EXPECT_EQ(third.get("k"), "v");
+    EXPECT_EQ(bml::CloudRegistry::getValue("session_configuration"), R"({"config":{"k":"v"}})");
+
     // An answer without a "config" object stands for no settings: values emptied, answer cached.
     service->SetSwitch("/configuration/1.0/sessions/my", {});
     service->SetConfig("5");
