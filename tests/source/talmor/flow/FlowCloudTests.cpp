@@ -150,6 +150,17 @@ protected:
         return std::chrono::duration<double>(Clock::now() - start).count();
     }
 
+    // A second join of Alice's instance, once connected to a flow, is refused.
+    void ExpectAliceRefusedASecondJoin(const std::string& id)
+    {
+        aliceFlow->join(id, alice.Done());
+        ASSERT_TRUE(PumpUntil([&] { return alice.Count("done") == 2; }));
+        EXPECT_EQ(alice.Last("done").rfind("done 3 Failed to join flow with ID: " + id +
+                                               ". This instance has already been used to connect to a flow",
+                                           0),
+                  0u);
+    }
+
     FlowTestRouter router;
     std::unique_ptr<FlowTestService> flows;
     std::string aliceId;
@@ -318,12 +329,7 @@ TEST_F(FlowTest, ASwitchoverWhoseReconnectFailsEndsClosedWithOneDisconnect)
     EXPECT_EQ(alice.Count("state 3"), 1u);
     EXPECT_EQ(aliceFlow->getConnectionState(), bml::Flow::Disconnected);
     // Closed, not a failed first attempt: the instance was connected to its flow.
-    aliceFlow->join(id, alice.Done());
-    ASSERT_TRUE(PumpUntil([&] { return alice.Count("done") == 2; }));
-    EXPECT_EQ(alice.Last("done").rfind("done 3 Failed to join flow with ID: " + id +
-                                           ". This instance has already been used to connect to a flow",
-                                       0),
-              0u);
+    ExpectAliceRefusedASecondJoin(id);
 }
 
 // The new router refuses the repeated handshake, or never answers it: the move ends closed
@@ -350,12 +356,7 @@ TEST_F(FlowTest, ASwitchoverWhoseNewHandshakeFailsEndsClosedWithOneDisconnect)
         EXPECT_EQ(alice.Count("state 3"), 1u);
         EXPECT_EQ(alice.Count("done"), 1u);
         EXPECT_EQ(aliceFlow->getConnectionState(), bml::Flow::Disconnected);
-        aliceFlow->join(id, alice.Done());
-        ASSERT_TRUE(PumpUntil([&] { return alice.Count("done") == 2; }));
-        EXPECT_EQ(alice.Last("done").rfind("done 3 Failed to join flow with ID: " + id +
-                                               ". This instance has already been used to connect to a flow",
-                                           0),
-                  0u);
+        ExpectAliceRefusedASecondJoin(id);
     }
     router.SetHandshakeCode(0);
 }
