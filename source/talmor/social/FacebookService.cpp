@@ -535,6 +535,7 @@ void FacebookService::sendAppRequest(const SocialAppRequest& request, SocialServ
     fields["title"] = request.title;
     m_FbRecipientCache = request.interactionMode == 2;
     if (m_FbRecipientCache)
+        // From a character: GCC 12 warns falsely (-Wrestrict) on the literal assigned here.
         fields["frictionless"] = std::string(1, '1');
     const std::vector<std::pair<std::string, std::string>> params(fields.begin(), fields.end());
     SocialKit::PresentDialog(
