@@ -7,7 +7,10 @@
 #include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
 
+#include <algorithm>
 #include <atomic>
+#include <utility>
+#include <vector>
 
 namespace bml
 {
@@ -46,6 +49,63 @@ void AdsUtils::dismissViewController(UIKit::ViewController* controller, bool ani
 {
     if (controller != nullptr)
         controller->DismissViewController(animated);
+}
+
+namespace
+{
+
+struct ShownFullScreen
+{
+    const void* controller;
+    std::function<void()> uncovered;
+};
+
+// Bottom first.
+std::vector<ShownFullScreen>& shownFullScreen()
+{
+    static std::vector<ShownFullScreen> shown;
+    return shown;
+}
+
+std::vector<ShownFullScreen>::iterator findShown(const void* controller)
+{
+    std::vector<ShownFullScreen>& shown = shownFullScreen();
+    return std::find_if(shown.begin(), shown.end(),
+                        [controller](const ShownFullScreen& entry) { return entry.controller == controller; });
+}
+
+} // namespace
+
+void AdsUtils::showFullScreen(const void* controller, std::function<void()> uncovered)
+{
+    std::vector<ShownFullScreen>& shown = shownFullScreen();
+    auto it = findShown(controller);
+    if (it != shown.end())
+        shown.erase(it);
+    shown.push_back({controller, std::move(uncovered)});
+}
+
+void AdsUtils::leaveFullScreen(const void* controller)
+{
+    std::vector<ShownFullScreen>& shown = shownFullScreen();
+    auto it = findShown(controller);
+    if (it == shown.end())
+        return;
+    const bool wasTop = it + 1 == shown.end();
+    shown.erase(it);
+    if (!wasTop || shown.empty())
+        return;
+    // A copy: the callback may show or leave controllers.
+    const std::function<void()> uncovered = shown.back().uncovered;
+    if (uncovered)
+        uncovered();
+}
+
+const void* AdsUtils::getPresentedOver(const void* controller)
+{
+    std::vector<ShownFullScreen>& shown = shownFullScreen();
+    auto it = findShown(controller);
+    return it != shown.end() && it + 1 != shown.end() ? (it + 1)->controller : nullptr;
 }
 
 bool AdsUtils::interfaceIdiomIsIpad()

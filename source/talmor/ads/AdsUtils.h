@@ -3,6 +3,7 @@
 // application's windows), the device kind, ads image paths, URL texts and URL queries.
 // Main thread only.
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -35,6 +36,13 @@ public:
     static void presentViewController(UIKit::ViewController* controller, bool animated);
     // Dismisses the given controller (or, for a presenter, what it presents).
     static void dismissViewController(UIKit::ViewController* controller, bool animated);
+    // The ads' full-screen controllers are views over the current controller's view, not
+    // presented controllers; they stand in for them here. Each one shown covers those shown
+    // before it; the one a leaving controller uncovers hears it through its callback.
+    static void showFullScreen(const void* controller, std::function<void()> uncovered);
+    static void leaveFullScreen(const void* controller);
+    // The full-screen controller shown over this one, or null.
+    static const void* getPresentedOver(const void* controller);
     // Asked once per process and cached.
     static bool interfaceIdiomIsIpad();
     // The device's model is one of the simulators' ("iPhone Simulator", "iPad Simulator").

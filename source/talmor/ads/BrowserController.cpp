@@ -94,6 +94,7 @@ BrowserController::BrowserController(const std::function<void()>& onHidden) : m_
 
 BrowserController::~BrowserController()
 {
+    AdsUtils::leaveFullScreen(this);
     if (m_ErrorForwarder)
         m_ErrorForwarder->onClick = nullptr;
     if (m_ActionForwarder)
@@ -309,6 +310,7 @@ void BrowserController::presentIn(UIKit::View* parent)
     if (parent != nullptr)
         parent->AddSubview(m_View.get());
     m_Visible = true;
+    AdsUtils::showFullScreen(this, {});
     // Held by the platform while shown, as a presented controller is: an owner that drops the
     // browser then leaves it up until it is closed.
     if (UIKit::Application* application = UIKit::Application::Shared())
@@ -356,6 +358,7 @@ void BrowserController::dismiss()
                          m_View->RemoveFromSuperview();
                          m_View->SetAlpha(1.0f);
                          m_Visible = false;
+                         AdsUtils::leaveFullScreen(this);
                          viewDidDisappear();
                      });
 }

@@ -127,6 +127,7 @@ void VideoPlayerController::handleTap()
 VideoPlayerController::~VideoPlayerController()
 {
     *m_Alive = false;
+    AdsUtils::leaveFullScreen(this);
     UIKit::NotificationCenter::Default().RemoveObserversOf(this);
     m_LoadTimeout.stop();
     fullyStop();
@@ -363,6 +364,7 @@ void VideoPlayerController::presentIn(UIKit::View* parent)
     if (parent != nullptr)
         parent->AddSubview(m_View.get());
     m_Visible = true;
+    AdsUtils::showFullScreen(this, {});
     viewDidAppear();
 }
 
@@ -379,6 +381,7 @@ void VideoPlayerController::dismiss()
     viewWillDisappear();
     m_View->RemoveFromSuperview();
     m_Visible = false;
+    AdsUtils::leaveFullScreen(this);
     viewDidDisappear();
 }
 

@@ -120,6 +120,7 @@ WebViewController::WebViewController()
 WebViewController::~WebViewController()
 {
     *m_Alive = false;
+    AdsUtils::leaveFullScreen(this);
     m_ViewAnimation.Cancel();
     m_CloseButtonAnimation.Cancel();
     m_CloseButtonTimer.stop();
@@ -442,6 +443,7 @@ void WebViewController::presentIn(UIKit::View* parent)
         // Cross-dissolves in; it has appeared once the fade has ended.
         m_View->SetAlpha(0.0f);
         m_Visible = true;
+        AdsUtils::showFullScreen(this, [this] { uncovered(); });
         m_ViewAnimation.Run(*m_View, AdsUtils::kCrossDissolveSeconds, frame, 1.0f, [this] { viewDidAppear(); });
         return;
     }
@@ -453,11 +455,19 @@ void WebViewController::presentIn(UIKit::View* parent)
     viewDidAppear();
 }
 
+bool WebViewController::visible() const
+{
+    return m_Visible && AdsUtils::getPresentedOver(this) == nullptr;
+}
+
 void WebViewController::dismiss(bool animated)
 {
-    if (!m_Visible)
+    if (!visible())
     {
-        if (!m_VisibilityChangeExpected)
+        // Covered by a browser or player shown over it, it leaves once it is seen again.
+        if (m_FullScreen && AdsUtils::getPresentedOver(this) != nullptr)
+            m_DismissWhenVisible = true;
+        else if (!m_VisibilityChangeExpected)
             notifyDelegate(m_Delegate.onWebViewHidden);
         return;
     }
@@ -520,7 +530,18 @@ void WebViewController::didDismiss()
 {
     m_Dismissing = false;
     m_Visible = false;
+    AdsUtils::leaveFullScreen(this);
     viewDidDisappear();
+}
+
+void WebViewController::uncovered()
+{
+    // The covered view stayed in its window: it heard no disappearance and its timers ran
+    // on. Seen again, it takes up a dismissal that waited for it.
+    if (m_Dismissing)
+        return;
+    doLayout();
+    viewDidAppear();
 }
 
 void WebViewController::viewWillAppear()

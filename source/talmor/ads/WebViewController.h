@@ -99,7 +99,8 @@ public:
     // Shows the view inside the given view (null: nowhere, the view only counts as shown).
     void presentIn(UIKit::View* parent);
     void dismiss(bool animated);
-    bool visible() const { return m_Visible; }
+    // Shown, and not covered by a full-screen controller shown over it.
+    bool visible() const;
     // Evaluates the script in the page; async runs it on the page's next turn.
     void executeJavaScript(const std::string& script, bool async);
 
@@ -153,6 +154,8 @@ private:
     void viewDidDisappear();
     // The view has left its superview.
     void didDismiss();
+    // The full-screen controller that covered this one has left.
+    void uncovered();
     void fireViewableChange(bool viewable);
     void mraidFireChangeEvent(const std::string& json);
     void mraidFireStateChange(MraidState state);

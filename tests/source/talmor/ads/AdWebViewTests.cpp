@@ -486,6 +486,57 @@ TEST_F(AdWebViewTest, AFullScreenViewClosedWhileItFadesInLeavesOnceByItsFadeOut)
     EXPECT_EQ(hidden, 3);
 }
 
+// A full-screen ad under a browser shown over it is not visible; closed there (by its own
+// timer here), it waits and fades out once the browser has left.
+TEST_F(AdWebViewTest, AFullScreenAdClosedUnderABrowserLeavesOnceItIsSeenAgain)
+{
+    ShownScreen screen;
+    WebViewController controller;
+    int hidden = 0;
+    WebViewController::Delegate delegate;
+    delegate.onWebViewHidden = [&] { ++hidden; };
+    controller.setDelegate(delegate);
+    controller.setUIProperties(R"({"autoHideSeconds":2})");
+    controller.present();
+    Play(0.35);
+    ASSERT_EQ(controller.view().GetSuperview(), &screen.rootView);
+    ASSERT_TRUE(controller.visible());
+
+    int browserHidden = 0;
+    lang::Ptr<bml::ads::EmbeddedBrowser> browser = PresentedBrowser(browserHidden);
+    Play(0.35);
+    EXPECT_FALSE(controller.visible());
+    lang::event::process(2.0f); // the hide timer fires under the browser
+    Play(0.35);
+    EXPECT_EQ(controller.view().GetSuperview(), &screen.rootView);
+    EXPECT_FLOAT_EQ(controller.view().GetAlpha(), 1.0f);
+    EXPECT_EQ(hidden, 0);
+
+    UIKit::View& browserView = *screen.rootView.GetSubviews().back();
+    dynamic_cast<UIKit::WebButton&>(*browserView.GetSubviews().at(0)->GetSubviews().at(0)).SendAction();
+    Play(0.35);
+    EXPECT_EQ(browserHidden, 1);
+    EXPECT_TRUE(controller.visible());
+    EXPECT_LT(controller.view().GetAlpha(), 1.0f) << "fading out now";
+    EXPECT_EQ(hidden, 0);
+    Play(0.35);
+    EXPECT_EQ(controller.view().GetSuperview(), nullptr);
+    EXPECT_EQ(hidden, 1);
+
+    // Shown again and covered, but never closed: the browser's leaving takes nothing with it.
+    controller.setUIProperties("");
+    controller.present();
+    Play(0.35);
+    browser->present();
+    Play(0.35);
+    EXPECT_FALSE(controller.visible());
+    dynamic_cast<UIKit::WebButton&>(*browserView.GetSubviews().at(0)->GetSubviews().at(0)).SendAction();
+    Play(0.7);
+    EXPECT_TRUE(controller.visible());
+    EXPECT_EQ(controller.view().GetSuperview(), &screen.rootView);
+    EXPECT_EQ(hidden, 1);
+}
+
 TEST_F(AdWebViewTest, BannersComeAndGoAsTheirAnimationSays)
 {
     // Seconds of each course; 0: at once. In a slide y runs from -50; a fade moves alpha.
