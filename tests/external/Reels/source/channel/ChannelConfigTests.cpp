@@ -1,5 +1,6 @@
 // The channel's configuration keys, their defaults and the per-group choice.
 
+#include "Basalt/source/pf/DeviceInfo.h"
 #include "external/Reels/source/channel/ChannelConfig.h"
 #include "external/Reels/source/channel/ChannelSettings.h"
 
@@ -210,7 +211,7 @@ TEST(ChannelConfigTest, DefaultAddressesStandOnTheCloudHost)
     channel::settings::setCloudHost(savedHost);
 }
 
-TEST(ChannelConfigTest, DeviceQueryEndsWithPlainSizes)
+TEST(ChannelConfigTest, DeviceQueryEncodesTheModelAndEndsWithPlainSizes)
 {
     MapConfiguration configuration;
     channel::ChannelConfig config(&configuration);
@@ -218,9 +219,12 @@ TEST(ChannelConfigTest, DeviceQueryEndsWithPlainSizes)
     params.width = 1024;
     params.height = 768;
     config.setParams(params);
+    // The model goes out percent-encoded, unreserved characters as they are.
+    pf::setModelSource([] { return std::string("iPad3,4 (Wi-Fi)_x.y~"); });
     const std::string query = config.getDeviceQuery();
+    pf::setModelSource(nullptr);
     EXPECT_EQ(0u, query.rfind("on=iOS&ov=", 0)) << query;
-    EXPECT_NE(std::string::npos, query.find("&dm="));
+    EXPECT_NE(std::string::npos, query.find("&dm=iPad3%2C4%20%28Wi-Fi%29_x.y~&sw=")) << query;
     const std::string tail = "&sw=1024&sh=768";
     ASSERT_GE(query.size(), tail.size());
     EXPECT_EQ(tail, query.substr(query.size() - tail.size()));
