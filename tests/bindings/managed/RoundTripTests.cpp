@@ -892,11 +892,15 @@ TEST_F(RoundTrip, TheGamesNamesOfCloudCallsDoWhatTheCloudCallsDo)
 
     bml::Cloud::disableConsoleLog();
     testing::internal::CaptureStdout();
+    // Installed twice, the logger is there once: a line is printed once.
+    InstallConsoleLogger();
     InstallConsoleLogger();
     lang::log::log("Tag", __FILE__, __func__, __LINE__, lang::log::LEVEL_WARNING, "console %d", 1);
     bml::Cloud::disableConsoleLog();
     const std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_NE(printed.find("(Tag): console 1"), std::string::npos) << printed;
+    const size_t first = printed.find("(Tag): console 1");
+    EXPECT_NE(first, std::string::npos) << printed;
+    EXPECT_EQ(printed.find("(Tag): console 1", first + 1), std::string::npos) << printed;
 
     std::vector<std::string> heard;
     auto paused = lang::event::listen(bml::Cloud::backgroundEvent, [&] { heard.push_back("pause"); });
