@@ -386,6 +386,14 @@ void CloudTestService::HandleAccess(const HttpTestRequest& request, HttpTestResp
         auto found = form.find(name);
         return found != form.end() ? found->second : std::string();
     };
+    // The device's access request is sent before it has a token or segment.
+    if (request.HasHeader("X-Access-Token") || request.HasHeader("Talmor-Sgs"))
+    {
+        response.status = 400;
+        response.reason = "Bad Request";
+        response.SetText("access requests carry no identity headers");
+        return;
+    }
     const bool formBody = request.Header("Content-Type") == "application/x-www-form-urlencoded";
     if (request.method != "POST" || !formBody || field("clientId") != m_ClientId || field("clientSalt").size() != 40 ||
         field("clientSignature") != ExpectedSignature(m_ClientSecret, m_ClientId, field("clientSalt")))

@@ -8,7 +8,8 @@
 //   GET  /cloud/storage/v1/<key>    -> the stored text, 404 when absent
 //   PUT  /cloud/storage/v1/<key>    -> stores the body
 // It also stands in for the SDK's services at BaseAddress():
-//   POST /identity/2.0/access       -> device tokens, after checking the client signature
+//   POST /identity/2.0/access       -> device tokens, after checking the client signature;
+//                                      400 when it carries identity headers
 //   GET  /identity/2.0/time         -> {"time"} (with a live token)
 //   GET  /session/1/apps/<client>/time -> {"time","signature"}, signed with the time key
 //   any other path                  -> 401 without a live "X-Access-Token", else a JSON echo

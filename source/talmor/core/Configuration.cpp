@@ -65,7 +65,7 @@ std::map<std::string, std::string> parseConfigurationText(const std::string& tex
 
 } // namespace
 
-class Configuration::ConfigurationImpl
+class Configuration::ConfigurationImpl : public std::enable_shared_from_this<Configuration::ConfigurationImpl>
 {
 public:
     explicit ConfigurationImpl(IdentityBase* identity) : identity(identity) {}
@@ -151,6 +151,37 @@ public:
         lastUpdateTime = static_cast<int64_t>(std::time(nullptr));
     }
 
+    // fetch on a detached thread of its own; the result is posted for the main thread.
+    void fetch(const std::string& key, const SuccessCallback& success, const FailureCallback& failure)
+    {
+        // The thread shares the implementation, so it may finish after the configuration is gone.
+        std::shared_ptr<ConfigurationImpl> impl = shared_from_this();
+        runDetached(
+            [impl, key, success, failure]
+            {
+                try
+                {
+                    const std::string value = impl->fetch(key);
+                    impl->callbacks->post(
+                        [success, key, value]
+                        {
+                            if (success)
+                                success(key, value);
+                        });
+                }
+                catch (const std::exception& e)
+                {
+                    const std::string message = e.what();
+                    impl->callbacks->post(
+                        [failure, message]
+                        {
+                            if (failure)
+                                failure(message);
+                        });
+                }
+            });
+    }
+
     void loadConfigrationFromCache()
     {
         try
@@ -195,31 +226,7 @@ std::string Configuration::get(const std::string& key) const
 
 void Configuration::fetch(const std::string& key, const SuccessCallback& success, const FailureCallback& failure)
 {
-    // The worker shares the implementation, so it may finish after this object is gone.
-    std::shared_ptr<ConfigurationImpl> impl = m_Impl;
-    runDetached([impl, key, success, failure]
-                {
-                    try
-                    {
-                        const std::string value = impl->fetch(key);
-                        impl->callbacks->post(
-                            [success, key, value]
-                            {
-                                if (success)
-                                    success(key, value);
-                            });
-                    }
-                    catch (const std::exception& e)
-                    {
-                        const std::string message = e.what();
-                        impl->callbacks->post(
-                            [failure, message]
-                            {
-                                if (failure)
-                                    failure(message);
-                            });
-                    }
-                });
+    m_Impl->fetch(key, success, failure);
 }
 
 void Configuration::fetchConfiguration()

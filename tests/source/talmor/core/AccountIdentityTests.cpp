@@ -427,6 +427,13 @@ TEST_F(AccountIdentity, ConfigurationFetchesOnceAndCachesForTheNextProcess)
         EXPECT_EQ(bml::CloudRegistry::getValue("session_configuration"), R"({"config":{"k":"v"}})") << odd;
     }
 
+    // What is read must be an object: the reader's type error comes through, nothing changes.
+    util::JSON notObject;
+    notObject.parse("[1]");
+    EXPECT_THROW(third.readConfiguration(notObject), util::JSON::BadType);
+    EXPECT_EQ(third.get("k"), "v");
+    EXPECT_EQ(bml::CloudRegistry::getValue("session_configuration"), R"({"config":{"k":"v"}})");
+
     // A refused request reaches the caller as it came; values and cache stay.
     service->SetSwitch("/configuration/1.0/sessions/my", {.status = 503});
     EXPECT_EQ(sdkFailure([&] { third.fetchConfiguration(); }), "forced");

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -94,15 +95,22 @@ TEST(TaskDispatcher, AThrowingJobIsLoggedAndTheNextStillRuns)
     }
 }
 
+// The worker's thread ends the process through its own handler, whose record is printed.
 TEST(TaskDispatcherDeathTest, AJobThrowingSomethingElseEndsTheProcess)
 {
+    struct ToStderr : lang::log::Listener
+    {
+        void onLog(const lang::log::Record& record) override { std::fprintf(stderr, "%s\n", record.message.c_str()); }
+    };
     EXPECT_DEATH(
         {
+            ToStderr printed;
+            lang::log::addListener(&printed);
             lang::Ptr<bml::TaskDispatcher> dispatcher(new bml::TaskDispatcher(true, false));
             dispatcher->enqueue([] { throw 7; });
             dispatcher->shutdown();
         },
-        "");
+        "Unhandled exception, terminating");
 }
 
 TEST(TaskDispatcher, DestructionRunsOrDropsTheQueue)
