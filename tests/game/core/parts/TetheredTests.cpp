@@ -30,6 +30,7 @@
 #include "tests/support/LogCapture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <set>
 #include <string>
@@ -276,6 +277,14 @@ TEST_F(TetheredTest, TheTieSetsUpTheBodySpringAnchorJointAndRopeAsTheBalloonStoo
         EXPECT_EQ(anchor->get_transform(), rope->target);
         EXPECT_TRUE(rope->startOffset == Vector3(0.0F, -0.5F, 1.1F));
         EXPECT_TRUE(rope->endOffset == c.tiedAt + Vector3(0.0F, 0.0F, 1.1F));
+
+        // Tied, the balloon goes back where it stood, up to a unit in depth and half a unit
+        // to the side.
+        const Vector3 stood = built->FindPartAt(c.x, c.y)->get_transform()->get_position();
+        const Vector3 now = balloon->get_transform()->get_position();
+        EXPECT_FLOAT_EQ(stood.y, now.y);
+        EXPECT_LE(std::fabs(now.x - stood.x), 0.5F + 1e-5F);
+        EXPECT_LE(std::fabs(now.z - stood.z), 1.0F + 1e-5F);
     }
 }
 
