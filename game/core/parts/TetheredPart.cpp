@@ -211,13 +211,22 @@ void TetheredPart::OnRunStart()
 
 void TetheredPart::OnCollisionEnter(ZozezEngine::Collision* collision)
 {
-    ZozezEngine::Collider* other = collision->get_collider();
-    if (!IsAlive(other))
-        return;
-    GameObject* object = other->get_gameObject();
-    const int32_t layer = object->get_layer();
-    if (layer == groundLayer || layer == surfaceLayer || HasBalloonBurstTag(object))
-        Pop();
+    // The contacts name the colliders touched: a body of several colliders is reported under
+    // its first one, which need not be the one the balloon met.
+    Managed::Array<ZozezEngine::ContactPoint>* contacts = collision->get_contacts();
+    for (int32_t i = 0; contacts != nullptr && i < contacts->Length(); ++i)
+    {
+        ZozezEngine::Collider* other = (*contacts)[i].get_otherCollider();
+        if (!IsAlive(other))
+            continue;
+        GameObject* object = other->get_gameObject();
+        const int32_t layer = object->get_layer();
+        if (layer == groundLayer || layer == surfaceLayer || HasBalloonBurstTag(object))
+        {
+            Pop();
+            return;
+        }
+    }
 }
 
 void TetheredPart::SetSwing(float s)

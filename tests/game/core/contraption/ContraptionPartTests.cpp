@@ -121,6 +121,10 @@ TEST_F(PartTest, TurningTowardASideAndTheRotateStepFollowTheirTables)
     EXPECT_NEAR(1.0F, right.y, 1e-5F) << "90 degrees turns +x towards +y";
     part->SetFlipped(true);
     EXPECT_NEAR(-1.0F, part->get_transform()->get_right().x, 1e-5F);
+    EXPECT_TRUE(part->get_Flipped());
+    part->SetFlipped(false);
+    EXPECT_FALSE(part->get_Flipped());
+    EXPECT_NEAR(1.0F, part->get_transform()->get_right().x, 1e-5F) << "unflipped: the identity";
 }
 
 // After a turn or flip a part whose joining sides face no joinable neighbour is turned towards

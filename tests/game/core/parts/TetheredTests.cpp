@@ -30,6 +30,8 @@
 #include "tests/support/LogCapture.h"
 
 #include <algorithm>
+#include <cmath>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -61,6 +63,20 @@ protected:
                 found.push_back(balloon);
         return found;
     }
+    // A collision as the physics reports it: under the first collider of the other body, with
+    // one contact on each collider touched, in order.
+    static ZozezEngine::Collision* Touch(ZozezEngine::GameObject* body,
+                                         std::initializer_list<ZozezEngine::GameObject*> touched)
+    {
+        auto* collision = Managed::New<ZozezEngine::Collision>();
+        collision->m_Collider = body->GetComponent<ZozezEngine::Collider>();
+        collision->m_Contacts = Managed::Array<ZozezEngine::ContactPoint>::New(static_cast<int32_t>(touched.size()));
+        int32_t i = 0;
+        for (ZozezEngine::GameObject* object : touched)
+            (*collision->m_Contacts)[i++].m_OtherCollider = object->GetComponent<ZozezEngine::Collider>();
+        return collision;
+    }
+    static ZozezEngine::Collision* Touch(ZozezEngine::GameObject* object) { return Touch(object, {object}); }
 };
 
 TEST_F(TetheredTest, TheLiftWeakensAboveTheRiseLimit)
@@ -261,6 +277,14 @@ TEST_F(TetheredTest, TheTieSetsUpTheBodySpringAnchorJointAndRopeAsTheBalloonStoo
         EXPECT_EQ(anchor->get_transform(), rope->target);
         EXPECT_TRUE(rope->startOffset == Vector3(0.0F, -0.5F, 1.1F));
         EXPECT_TRUE(rope->endOffset == c.tiedAt + Vector3(0.0F, 0.0F, 1.1F));
+
+        // Tied, the balloon goes back where it stood, up to a unit in depth and half a unit
+        // to the side.
+        const Vector3 stood = built->FindPartAt(c.x, c.y)->get_transform()->get_position();
+        const Vector3 now = balloon->get_transform()->get_position();
+        EXPECT_FLOAT_EQ(stood.y, now.y);
+        EXPECT_LE(std::fabs(now.x - stood.x), 0.5F + 1e-5F);
+        EXPECT_LE(std::fabs(now.z - stood.z), 1.0F + 1e-5F);
     }
 }
 
@@ -388,22 +412,44 @@ TEST_F(TetheredTest, ABalloonBurstsOnGroundSurfacesAndSharpThingsOnly)
     surface->set_layer(ContraptionTests::kSurfaceLayer);
     ZozezEngine::GameObject* ground = MakeGround(Vector3(0.0F, -20.0F, 0.0F), Vector3(1.0F, 1.0F, 1.0F), 0.0F);
 
-    balloon->OnCollisionEnter(Hit(plain, 20.0F));
+    balloon->OnCollisionEnter(Touch(plain));
     EXPECT_FALSE(balloon->popped) << "an ordinary object does not burst it";
-    balloon->OnCollisionEnter(Hit(surface, 0.1F));
-    EXPECT_TRUE(balloon->popped) << "a surface bursts it at any speed";
+    balloon->OnCollisionEnter(Touch(surface));
+    EXPECT_TRUE(balloon->popped) << "a surface bursts it";
     EXPECT_EQ(0, AttachCount(run, 1, 0));
     EXPECT_EQ(nullptr, shared->joint);
-    balloon->OnCollisionEnter(Hit(ground, 1.0F));
+    balloon->OnCollisionEnter(Touch(ground));
     EXPECT_EQ(0, AttachCount(run, 1, 0)) << "a second contact after the burst does nothing";
 
     TetheredPart* other = Balloon();
-    other->OnCollisionEnter(Hit(ground, 0.1F));
+    other->OnCollisionEnter(Touch(ground));
     EXPECT_TRUE(other->popped) << "the ground bursts it";
     TetheredPart* third = Balloon();
     plain->set_tag(Managed::NewString(PartNames::kBurstTag));
-    third->OnCollisionEnter(Hit(plain, 0.1F));
+    third->OnCollisionEnter(Touch(plain));
     EXPECT_TRUE(third->popped) << "a sharp thing of any layer bursts it";
+
+    // A body of several colliders is reported under its first one: the colliders the
+    // contacts touched decide, whichever contact it is.
+    ZozezEngine::GameObject* crate = Make("crate");
+    crate->AddComponent<ZozezEngine::BoxCollider>();
+    crate->AddComponent<ZozezEngine::Rigidbody>();
+    ZozezEngine::GameObject* spikes = Make("spikes");
+    spikes->AddComponent<ZozezEngine::BoxCollider>();
+    spikes->get_transform()->set_parent(crate->get_transform());
+    spikes->set_tag(Managed::NewString(PartNames::kBurstTag));
+    ZozezEngine::GameObject* lid = Make("lid");
+    lid->AddComponent<ZozezEngine::BoxCollider>();
+    lid->get_transform()->set_parent(crate->get_transform());
+    TetheredPart* fourth = Balloon();
+    fourth->OnCollisionEnter(Touch(crate, {lid}));
+    EXPECT_FALSE(fourth->popped) << "the crate's plain lid";
+    fourth->OnCollisionEnter(Touch(crate, {lid, spikes}));
+    EXPECT_TRUE(fourth->popped) << "the crate's spikes, on its second contact";
+    crate->set_layer(ContraptionTests::kSurfaceLayer);
+    TetheredPart* fifth = Balloon();
+    fifth->OnCollisionEnter(Touch(crate, {lid}));
+    EXPECT_FALSE(fifth->popped) << "only the crate's first collider lies on the surface layer";
     Frames(1, 0.02);
     EXPECT_FALSE(IsAlive(balloon));
 }
