@@ -215,6 +215,23 @@ TEST_F(EventTest, PostedCallsRunInPostingOrderWhenTheirDelayHasPassed)
     EXPECT_EQ((std::vector<std::string>{"now", "fifth", "half"}), journal);
 }
 
+// A queued call cannot be withdrawn: it reaches the handlers connected when it runs, and runs
+// to nothing when none are left.
+TEST_F(EventTest, PostedCallsReachTheHandlersConnectedWhenTheyRun)
+{
+    Event<void(int)> event;
+    Ptr<Link> early = lang::event::listen(event, [&](int value) { journal.push_back("early " + std::to_string(value)); });
+    lang::event::post(event, 1);
+    early = nullptr;
+    Ptr<Link> late = lang::event::listen(event, [&](int value) { journal.push_back("late " + std::to_string(value)); });
+    lang::event::process(0.0f);
+    EXPECT_EQ((std::vector<std::string>{"late 1"}), journal);
+    lang::event::post(event, 2);
+    late = nullptr;
+    lang::event::process(0.0f);
+    EXPECT_EQ((std::vector<std::string>{"late 1"}), journal);
+}
+
 TEST_F(EventTest, CallsPostedWhileProcessingWaitForTheNextPass)
 {
     const auto& run = lang::event::getRunEvent();
