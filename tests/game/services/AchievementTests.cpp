@@ -1,7 +1,7 @@
 // Achievement reports: the device's game service hears them only while the player is
-// signed in, with the highest progress kept in the data table; ReportIfReached reports
-// whenever the caller's test passes the identifier's threshold and answers false,
-// quietly, for an identifier the table does not hold.
+// signed in and the game runs outside the editor, with the highest progress kept in the
+// data table; ReportIfReached reports whenever the caller's test passes the identifier's
+// threshold and answers false, quietly, for an identifier the table does not hold.
 
 #include "tests/game/GameTestPlayer.h"
 
