@@ -23,6 +23,7 @@
 #include "tests/support/WebArchiveBuilder.h"
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -117,6 +118,49 @@ TEST_F(BundleCacheTest, NothingListedIsReadyAtOnce)
     LogCapture log;
     EXPECT_EQ(nullptr, AssetReference::New(Text("levels"), Text("note"))->Load<ZozezEngine::TextAsset>());
     EXPECT_TRUE(log.Contains("BundleCache: bundle 'levels' is not in the build's list")) << log.Text();
+}
+
+// While the cache is at work, a load into the level scene, a cutscene or an own-scene
+// level waits before it announces its state; other scenes go on at once.
+TEST_F(BundleCacheTest, LevelsCutscenesAndOwnSceneLevelsWaitForTheCacheOtherScenesDoNot)
+{
+    BundleCache::started = true; // downloading, not ready
+    LevelSet* group = AddGroup(10);
+    m_Flow->SelectGroup(group);
+    struct Case
+    {
+        const char* what;
+        std::function<void()> load;
+        int32_t state;
+        bool waits;
+    };
+    const Case cases[] = {
+        {"a level", [&] { m_Flow->LoadLevel(1); }, 4, true},
+        {"a cutscene", [&] { m_Flow->LoadCutscene(m_Flow->levels->Get(2), Text("Story")); }, 5, true},
+        {"an own-scene level",
+         [&]
+         {
+             group->ownScene = true;
+             m_Flow->LoadLevelEntry(m_Flow->levels->Get(3));
+             group->ownScene = false;
+         },
+         7, true},
+        {"a named scene", [] { GameFlow::LoadNamedScene(Text("Forest"), 0); }, 3, false},
+        {"the start scene", [] { GameFlow::LoadSceneOfState1(0); }, 1, false},
+    };
+    LogCapture log; // the scenes are not in the build
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        bool& waiting = FieldOf<bool>(m_Screen, "waitingForBundles");
+        waiting = false;
+        m_Flow->pendingState = 0;
+        c.load();
+        RunGameFrame(0.02);
+        EXPECT_EQ(c.waits, waiting);
+        EXPECT_EQ(c.waits ? 0 : c.state, m_Flow->pendingState);
+        m_Screen->StopAllCoroutines();
+    }
 }
 
 TEST_F(BundleCacheTest, OnlyListedBundlesWhoseDigestMatchesLoadAndLevelsWaitForThem)

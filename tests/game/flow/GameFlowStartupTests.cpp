@@ -380,44 +380,70 @@ TEST_F(GameFlowStartupTest, SceneChangesNameTheirSceneAndStateToTheLoadingScreen
         int32_t state;
         int32_t argument; // the cutscene argument afterwards
         bool paused;      // game time afterwards
+        int32_t prepared; // the loading screen's preparation shown (1) or not (0); -1 either
     };
     const Case cases[] = {
-        {"cutscene A", [&] { m_Flow->PlayCutsceneA(); }, "Opening", 5, 0, true},
-        {"cutscene B", [&] { m_Flow->PlayCutsceneB(7); }, "Interlude", 5, 7, true},
-        {"cutscene C", [&] { m_Flow->PlayCutsceneC(); }, "Ending", 5, 7, true},
+        {"cutscene A", [&] { m_Flow->PlayCutsceneA(); }, "Opening", 5, 0, true, 1},
+        {"cutscene B", [&] { m_Flow->PlayCutsceneB(7); }, "Interlude", 5, 7, true, 1},
+        {"cutscene C", [&] { m_Flow->PlayCutsceneC(); }, "Ending", 5, 7, true, 1},
         {"cutscene C at the interlude level",
          [&]
          {
              At(13);
              m_Flow->PlayCutsceneC();
          },
-         "Interlude", 5, 0, true},
+         "Interlude", 5, 0, true, 1},
+        {"a level of the list", [&] { m_Flow->LoadLevel(2); }, FlowNames::kLevelScene, 4, 0, true, 1},
+        {"the next level",
+         [&]
+         {
+             At(3);
+             m_Flow->LoadNextLevel();
+         },
+         FlowNames::kLevelScene, 4, 0, true, 1},
+        {"the block's special level", [&] { m_Flow->LoadBlockSpecialLevel(Text("Bonus")); }, "Bonus", 4, 0, true, 1},
+        {"a level of an own-scene group",
+         [&]
+         {
+             group->ownScene = true;
+             m_Flow->LoadLevelEntry(m_Flow->levels->Get(3));
+             group->ownScene = false;
+         },
+         FlowNames::kOwnSceneLevels, 7, 0, true, 1},
         {"a level's own cutscene",
-         [&] { m_Flow->LoadCutscene(m_Flow->levels->Get(6), Text("Story")); }, "Story", 5, 0, true},
-        {"a named scene", [] { GameFlow::LoadNamedScene(Text("Forest"), 0); }, "Forest", 3, 0, true},
-        {"fixed scene A", [] { GameFlow::LoadSceneOfState1(0); }, FlowNames::kStartScene, 1, 0, true},
-        {"fixed scene B", [] { GameFlow::LoadSceneOfState2(0); }, FlowNames::kGroupSelectionScene, 2, 0, true},
-        {"fixed scene C", [&] { m_Flow->LoadSceneOfState6(); }, FlowNames::kSceneC, 6, 0, true},
-        {"fixed scene G", [] { GameFlow::LoadSceneOfState10(0); }, FlowNames::kSceneG, 10, 0, true},
-        {"fixed scene F", [] { GameFlow::LoadSceneOfState9(); }, FlowNames::kSceneF, 9, 0, false},
-        {"the group selection", [] { GameFlow::LoadGroupSelection(); }, FlowNames::kGroupSelectionScene, 2, 0, false},
-        {"the level scene again", [] { GameFlow::ReloadLevelScene(); }, FlowNames::kLevelScene, 4, 0, true},
+         [&] { m_Flow->LoadCutscene(m_Flow->levels->Get(6), Text("Story")); }, "Story", 5, 0, true, 1},
+        {"a named scene", [] { GameFlow::LoadNamedScene(Text("Forest"), 1); }, "Forest", 3, 0, true, 1},
+        {"fixed scene A", [] { GameFlow::LoadSceneOfState1(0); }, FlowNames::kStartScene, 1, 0, true, 0},
+        {"fixed scene B", [] { GameFlow::LoadSceneOfState2(0); }, FlowNames::kGroupSelectionScene, 2, 0, true, 0},
+        {"fixed scene C", [&] { m_Flow->LoadSceneOfState6(); }, FlowNames::kSceneC, 6, 0, true, 1},
+        {"fixed scene G", [] { GameFlow::LoadSceneOfState10(0); }, FlowNames::kSceneG, 10, 0, true, 0},
+        {"fixed scene F", [] { GameFlow::LoadSceneOfState9(); }, FlowNames::kSceneF, 9, 0, false, -1},
+        {"the group selection", [] { GameFlow::LoadGroupSelection(); }, FlowNames::kGroupSelectionScene, 2, 0, false,
+         1},
+        {"the level scene again", [] { GameFlow::ReloadLevelScene(); }, FlowNames::kLevelScene, 4, 0, true, 1},
         // The level selection's names for the cutscenes and the way back.
-        {"the next target", [&] { m_Flow->LoadNextTarget(); }, "Opening", 5, 0, true},
-        {"the map target", [&] { m_Flow->LoadMapTarget(); }, "Ending", 5, 0, true},
-        {"the way back", [] { GameFlow::LoadBackScene(0); }, FlowNames::kSceneG, 10, 0, true},
-        {"the extra target with its page", [&] { m_Flow->LoadExtraTarget(3); }, "Interlude", 5, 3, true},
+        {"the next target", [&] { m_Flow->LoadNextTarget(); }, "Opening", 5, 0, true, 1},
+        {"the map target", [&] { m_Flow->LoadMapTarget(); }, "Ending", 5, 0, true, 1},
+        {"the way back", [] { GameFlow::LoadBackScene(0); }, FlowNames::kSceneG, 10, 0, true, 0},
+        {"the extra target with its page", [&] { m_Flow->LoadExtraTarget(3); }, "Interlude", 5, 3, true, 1},
     };
+    ZozezEngine::GameObject* preparation = Make("preparation");
+    m_Screen->preparation = preparation;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         GameTime::set_IsPaused(true);
+        preparation->SetActive(false);
         c.change();
         m_Screen->StopAllCoroutines();
         EXPECT_EQ(c.scene, Utf8(FieldOf<System::String*>(m_Screen, "sceneName")));
         EXPECT_EQ(c.state, m_Screen->targetState);
         EXPECT_EQ(c.argument, m_Flow->get_CutsceneArgument());
         EXPECT_EQ(c.paused, GameTime::get_IsPaused());
+        if (c.prepared >= 0)
+        {
+            EXPECT_EQ(c.prepared == 1, preparation->get_activeSelf());
+        }
     }
     GameTime::set_IsPaused(false);
     EXPECT_EQ(6, m_Flow->get_LevelIndex()) << "a level's cutscene selects the level";

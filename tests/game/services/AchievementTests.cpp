@@ -1,7 +1,7 @@
 // Achievement reports: the device's game service hears them only while the player is
-// signed in, with the highest progress kept in the data table; ReportIfReached reports
-// whenever the caller's test passes the identifier's threshold and answers false,
-// quietly, for an identifier the table does not hold.
+// signed in and the game runs outside the editor, with the highest progress kept in the
+// data table; ReportIfReached reports whenever the caller's test passes the identifier's
+// threshold and answers false, quietly, for an identifier the table does not hold.
 
 #include "tests/game/GameTestPlayer.h"
 
@@ -25,6 +25,7 @@
 #include "platform/runtime/Strings.h"
 #include "tests/game/services/ScriptedGameCenter.h"
 #include "tests/managed/engine/RaisedBy.h"
+#include "tests/support/EngineModes.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -151,6 +152,15 @@ TEST_F(AchievementTest, TheGameServiceHearsReportsOnlyWhileThePlayerIsSignedIn)
     EXPECT_EQ(100.0, kept.value) << "the highest progress";
     EXPECT_TRUE(kept.flag) << "complete at 100";
     EXPECT_TRUE(m_Table->TryGetRecord(Str("first")).flag) << "callers read completion under the identifier";
+
+    // Inside the editor a signed-in player's report goes nowhere and is not kept.
+    {
+        InEditor editor;
+        m_Manager->ReportProgress(Str("second"), 100.0);
+    }
+    EXPECT_EQ((std::vector<std::string>{"first 50", "first 100"}), Reported());
+    EXPECT_EQ(0.0, Kept("second").value);
+    EXPECT_FALSE(m_Table->TryGetRecord(Str("second")).flag);
 }
 
 TEST_F(AchievementTest, OnlyACompleteReportFlagsTheIdentifiersRecordAndItsThresholdStays)
