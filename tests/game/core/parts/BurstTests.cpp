@@ -496,6 +496,37 @@ TEST_F(BurstTest, TheAirBrakeGrowsWithTheSquareOfTheSpeedUpToSixty)
     EXPECT_NEAR(0.0F, gained(std::sqrt(30.0F), x += 20.0F, false), 1e-5F) << "no brake while closed";
 }
 
+// Sideways through the air the open part brakes with half the square of that speed, against
+// the motion either way and at most 60, as the speed it gives a lone part in one step against
+// that of the brake of 30 along its up axis. The wind is read once: the next step has none.
+TEST_F(BurstTest, TheSideAirBrakeIsHalfTheSquareOfTheSpeedUpToSixty)
+{
+    auto gained = [&](Vector3 axis, float speed, float x)
+    {
+        Contraption* built = MakeContraption("lone");
+        built->get_transform()->set_position(Vector3(x, 20.0F, 0.0F));
+        built->PlacePart(0, 0, Expanding(), false);
+        Contraption* run = Run(built);
+        auto* part = At<ExpandingPart>(run, 0, 0);
+        part->get_Body()->set_useGravity(false);
+        const Vector3 along = part->get_transform()->TransformDirection(axis);
+        part->set_StoredVector(along * -speed);
+        Frames(1, 0.02);
+        EXPECT_EQ(Vector3(), part->get_StoredVector()) << "the wind is cleared once read";
+        return Vector3::Dot(part->get_Body()->get_velocity(), along);
+    };
+    const float thirty = gained(Vector3::get_up(), std::sqrt(30.0F), 0.0F);
+    ASSERT_LT(thirty, 0.0F) << "against the motion";
+    const float cases[][2] = {{std::sqrt(30.0F), 0.5F},
+                              {-std::sqrt(30.0F), -0.5F},
+                              {std::sqrt(100.0F), 50.0F / 30.0F},
+                              {std::sqrt(200.0F), 2.0F},
+                              {-std::sqrt(200.0F), -2.0F}};
+    float x = 0.0F;
+    for (const auto& c : cases)
+        EXPECT_NEAR(c[1], gained(Vector3::get_right(), c[0], x += 20.0F) / thirty, 1e-3F) << c[0];
+}
+
 TEST_F(BurstTest, AnExpandingPartPumpsWhileOnAndActivationDoesNothingWithoutPower)
 {
     Contraption* run = Pair(Expanding(), Vector3(0.0F, 20.0F, 0.0F));
