@@ -618,8 +618,8 @@ template <class Wheel> void ExpectTheAirborneSpeedDecaysOffAndFollowsTheSwitchOn
 }
 
 // A powered wheel over a free body pushes it back with its drive force along the ground's
-// tangent: all of it at a standstill, fading with the square root towards the top speed and
-// none at it, a quarter to three quarters of it on the spin surface; the group's switch
+// tangent: all of it at a standstill, fading with the square root towards the top speed either
+// way and none at it, a quarter to three quarters of it on the spin surface; the group's switch
 // reverses it, and a collider without a body stands for its parent's body. A wheel that has
 // touched nothing yet casts no ground ray: it is airborne and pushes nothing. In the air the
 // shown speed decays with the motor off and is the top speed, signed by the switch, with it on.
@@ -653,6 +653,7 @@ TEST_F(WheelTest, APoweredWheelPushesTheBodyUnderItBackWithItsShapedDrive)
         {"the switch on", false, 0.0F, true, false, -1.0F},
         {"a collider on a child of the body", false, 0.0F, false, true, 1.0F},
         {"no contact yet: the ray has no direction", false, 0.0F, false, false, 0.0F, false},
+        {"backwards at half the top speed", false, -0.5F, false, false, std::sqrt(0.5F)},
         {"the top speed", false, 1.05F, false, false, 0.0F}, // last: the car leaves the spot
     };
     for (const Case& c : cases)
