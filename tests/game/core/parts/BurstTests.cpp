@@ -244,6 +244,25 @@ TEST_F(BurstTest, ABurstThrusterBurnsOncePerRunAndEjectsItsLid)
     EXPECT_FALSE(IsAlive(burst->flameParticles));
 }
 
+// The burst thruster's frame leaves out the part base's per-frame work: a surface's material
+// left on its collider stays, where that work would put the part's own material back.
+TEST_F(BurstTest, ABurstThrustersFrameLeavesASurfacesMaterialOnItsCollider)
+{
+    RunGameFrame(0.2); // the last surface contact (none) is long past
+    GameObject* object = InactivePartObject({PartNames::kArmIndicators[0], PartNames::kArmIndicators[1],
+                                             PartNames::kArmIndicators[2], PartNames::kArmIndicators[3]});
+    Slippery(object, 0.5F);
+    auto* collider = object->GetComponent<ZozezEngine::Collider>();
+    ZozezEngine::PhysicMaterial* initial = collider->get_sharedMaterial();
+    object->AddComponent<BurstThrusterPart>()->partType = 17;
+    object->SetActive(true);
+    Slippery(object, 0.1F); // a surface's material, left from a contact
+    ZozezEngine::PhysicMaterial* touched = collider->get_sharedMaterial();
+    ASSERT_NE(initial, touched);
+    object->SendMessage(Managed::NewString("Update"), nullptr, ZozezEngine::SendMessageOptions::RequireReceiver);
+    EXPECT_EQ(touched, collider->get_sharedMaterial());
+}
+
 // While the fuse burns the cap shakes about its rest within 0.1 units in its plane; the push
 // waits for the fuse.
 TEST_F(BurstTest, TheCapShakesWithinATenthOfAUnitWhileTheFuseBurns)

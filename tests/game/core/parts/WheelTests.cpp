@@ -240,25 +240,31 @@ TEST_F(WheelTest, TheGroundRayMeetingOnlyTheWheelsOwnColliderLeavesItCoasting)
     EXPECT_EQ(0.0F, wheel->speed);
 }
 
-// A free wheel's frame leaves out the part base's per-frame work: a surface's material left
-// on its collider stays, where that work would put the part's own material back.
-TEST_F(WheelTest, AFreeWheelsFrameLeavesASurfacesMaterialOnItsCollider)
+// Both wheel kinds' frames leave out the part base's per-frame work: a surface's material left
+// on the part's collider stays, where that work would put the part's own material back.
+TEST_F(WheelTest, AWheelsFrameLeavesASurfacesMaterialOnItsCollider)
 {
     RunGameFrame(0.2); // the last surface contact (none) is long past
-    ZozezEngine::GameObject* object = InactivePartObject({PartNames::kWheelVisual});
-    object->get_transform()->GetChild(0)->get_gameObject()->AddComponent<ZozezEngine::SphereCollider>()->set_radius(
-        0.5F);
-    Slippery(object, 0.5F);
-    auto* collider = object->GetComponent<ZozezEngine::Collider>();
-    ZozezEngine::PhysicMaterial* initial = collider->get_sharedMaterial();
-    auto* wheel = object->AddComponent<WheelPart>();
-    wheel->partType = 7;
-    object->SetActive(true);
-    Slippery(object, 0.1F); // a surface's material, left from a contact
-    ZozezEngine::PhysicMaterial* touched = collider->get_sharedMaterial();
-    ASSERT_NE(initial, touched);
-    object->SendMessage(Managed::NewString("Update"), nullptr, ZozezEngine::SendMessageOptions::RequireReceiver);
-    EXPECT_EQ(touched, collider->get_sharedMaterial());
+    for (const bool powered : {false, true})
+    {
+        SCOPED_TRACE(powered ? "powered wheel" : "free wheel");
+        ZozezEngine::GameObject* object = InactivePartObject({PartNames::kWheelVisual});
+        // The free wheel measures the hub's sphere, the powered one its own.
+        for (ZozezEngine::GameObject* round : {object, object->get_transform()->GetChild(0)->get_gameObject()})
+            round->AddComponent<ZozezEngine::SphereCollider>()->set_radius(0.5F);
+        Slippery(object, 0.5F);
+        auto* collider = object->GetComponent<ZozezEngine::Collider>();
+        ZozezEngine::PhysicMaterial* initial = collider->get_sharedMaterial();
+        ContraptionPart* wheel = powered ? static_cast<ContraptionPart*>(object->AddComponent<PoweredWheelPart>())
+                                         : object->AddComponent<WheelPart>();
+        wheel->partType = powered ? ContraptionPart::kTypePoweredWheel : 7;
+        object->SetActive(true);
+        Slippery(object, 0.1F); // a surface's material, left from a contact
+        ZozezEngine::PhysicMaterial* touched = collider->get_sharedMaterial();
+        ASSERT_NE(initial, touched);
+        object->SendMessage(Managed::NewString("Update"), nullptr, ZozezEngine::SendMessageOptions::RequireReceiver);
+        EXPECT_EQ(touched, collider->get_sharedMaterial());
+    }
 }
 
 TEST_F(WheelTest, TheRollingLoopIsSilentUpToSpeedOneOnTheGroundAndEachWheelTypeHasItsOwn)
