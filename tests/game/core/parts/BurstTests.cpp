@@ -312,30 +312,39 @@ TEST_F(BurstTest, TheActivationSoundsTheFireClipOnceOnASourceUnderThePart)
 }
 
 // The flame effect under the thruster is switched on when the fuse has burnt and off again
-// when the fade ends.
+// when the fade ends, whether the activation starts the flame sequence or a script starts it
+// by its name.
 TEST_F(BurstTest, TheFlameEffectBurnsFromIgnitionToTheEndOfTheFade)
 {
-    BurstThrusterPart* built = Burst();
-    AddChild(built->get_transform(), "flame effect")->AddComponent<MeshEffect>();
-    Contraption* run = Pair(built, Vector3(0.0F, 20.0F, 0.0F));
-    auto* burst = At<BurstThrusterPart>(run, 0, 0);
-    burst->Activate();
-    MeshEffect* effect = burst->flameEffect;
-    ASSERT_TRUE(IsAlive(effect)) << "the copy's own effect";
-    EXPECT_EQ(burst->get_transform(), effect->get_transform()->get_parent());
-    struct Step
+    float x = 0.0F;
+    for (const bool byName : {false, true})
     {
-        int frames;
-        bool on;
-    };
-    // Times after the activation: 0.9 s (fuse), 1.1 s, 3.3 s (fading), 3.6 s (spent).
-    const Step steps[] = {{45, false}, {10, true}, {110, true}, {15, false}};
-    int elapsed = 0;
-    for (const Step& step : steps)
-    {
-        Frames(step.frames, 0.02);
-        elapsed += step.frames;
-        EXPECT_EQ(step.on, effect->get_Enabled()) << elapsed * 0.02 << " s after the activation";
+        SCOPED_TRACE(byName ? "started by name" : "activated");
+        BurstThrusterPart* built = Burst();
+        AddChild(built->get_transform(), "flame effect")->AddComponent<MeshEffect>();
+        Contraption* run = Pair(built, Vector3(x += 20.0F, 20.0F, 0.0F));
+        auto* burst = At<BurstThrusterPart>(run, 0, 0);
+        if (byName)
+            burst->StartCoroutine(Managed::NewString("FlameSequence"));
+        else
+            burst->Activate();
+        MeshEffect* effect = burst->flameEffect;
+        ASSERT_TRUE(IsAlive(effect)) << "the copy's own effect";
+        EXPECT_EQ(burst->get_transform(), effect->get_transform()->get_parent());
+        struct Step
+        {
+            int frames;
+            bool on;
+        };
+        // Times after the start: 0.9 s (fuse), 1.1 s, 3.3 s (fading), 3.6 s (spent).
+        const Step steps[] = {{45, false}, {10, true}, {110, true}, {15, false}};
+        int elapsed = 0;
+        for (const Step& step : steps)
+        {
+            Frames(step.frames, 0.02);
+            elapsed += step.frames;
+            EXPECT_EQ(step.on, effect->get_Enabled()) << elapsed * 0.02 << " s after the start";
+        }
     }
 }
 
