@@ -67,6 +67,7 @@ public:
     float LimitThrust(float force, ZozezEngine::Vector3 direction);
     ZZ_METHOD(LimitThrust);
     Managed::Enumerator FlameSequence();
+    ZZ_METHOD(FlameSequence);
     // Seconds since the fuse was lit (now - fireTime), read from the unrounded clock: the
     // rounded clock's steps grow with the time the level has been open, so a burn read from
     // it pushed differently in a later run.

@@ -12,10 +12,15 @@ using ZozezEngine::Vector3;
 
 // ---- LiftCurve ----
 
+void LiftCurve::Ctor()
+{
+    points = PointList::New();
+}
+
 LiftCurve* LiftCurve::New()
 {
     auto* curve = Managed::New<LiftCurve>();
-    curve->points = PointList::New();
+    curve->Ctor();
     return curve;
 }
 

@@ -29,6 +29,9 @@ public:
     using PointList = System::Collections::Generic::List<LiftCurvePoint>;
     ZZ_FIELD(PointList*, points);
 
+    // Starts with an empty list.
+    void Ctor();
+    ZZ_CONSTRUCTOR(Ctor);
     static LiftCurve* New();
     void AddPoint(float x, float y);
     ZZ_METHOD(AddPoint);

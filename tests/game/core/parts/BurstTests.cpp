@@ -244,6 +244,25 @@ TEST_F(BurstTest, ABurstThrusterBurnsOncePerRunAndEjectsItsLid)
     EXPECT_FALSE(IsAlive(burst->flameParticles));
 }
 
+// The burst thruster's frame leaves out the part base's per-frame work: a surface's material
+// left on its collider stays, where that work would put the part's own material back.
+TEST_F(BurstTest, ABurstThrustersFrameLeavesASurfacesMaterialOnItsCollider)
+{
+    RunGameFrame(0.2); // the last surface contact (none) is long past
+    GameObject* object = InactivePartObject({PartNames::kArmIndicators[0], PartNames::kArmIndicators[1],
+                                             PartNames::kArmIndicators[2], PartNames::kArmIndicators[3]});
+    Slippery(object, 0.5F);
+    auto* collider = object->GetComponent<ZozezEngine::Collider>();
+    ZozezEngine::PhysicMaterial* initial = collider->get_sharedMaterial();
+    object->AddComponent<BurstThrusterPart>()->partType = 17;
+    object->SetActive(true);
+    Slippery(object, 0.1F); // a surface's material, left from a contact
+    ZozezEngine::PhysicMaterial* touched = collider->get_sharedMaterial();
+    ASSERT_NE(initial, touched);
+    object->SendMessage(Managed::NewString("Update"), nullptr, ZozezEngine::SendMessageOptions::RequireReceiver);
+    EXPECT_EQ(touched, collider->get_sharedMaterial());
+}
+
 // While the fuse burns the cap shakes about its rest within 0.1 units in its plane; the push
 // waits for the fuse.
 TEST_F(BurstTest, TheCapShakesWithinATenthOfAUnitWhileTheFuseBurns)
@@ -293,30 +312,39 @@ TEST_F(BurstTest, TheActivationSoundsTheFireClipOnceOnASourceUnderThePart)
 }
 
 // The flame effect under the thruster is switched on when the fuse has burnt and off again
-// when the fade ends.
+// when the fade ends, whether the activation starts the flame sequence or a script starts it
+// by its name.
 TEST_F(BurstTest, TheFlameEffectBurnsFromIgnitionToTheEndOfTheFade)
 {
-    BurstThrusterPart* built = Burst();
-    AddChild(built->get_transform(), "flame effect")->AddComponent<MeshEffect>();
-    Contraption* run = Pair(built, Vector3(0.0F, 20.0F, 0.0F));
-    auto* burst = At<BurstThrusterPart>(run, 0, 0);
-    burst->Activate();
-    MeshEffect* effect = burst->flameEffect;
-    ASSERT_TRUE(IsAlive(effect)) << "the copy's own effect";
-    EXPECT_EQ(burst->get_transform(), effect->get_transform()->get_parent());
-    struct Step
+    float x = 0.0F;
+    for (const bool byName : {false, true})
     {
-        int frames;
-        bool on;
-    };
-    // Times after the activation: 0.9 s (fuse), 1.1 s, 3.3 s (fading), 3.6 s (spent).
-    const Step steps[] = {{45, false}, {10, true}, {110, true}, {15, false}};
-    int elapsed = 0;
-    for (const Step& step : steps)
-    {
-        Frames(step.frames, 0.02);
-        elapsed += step.frames;
-        EXPECT_EQ(step.on, effect->get_Enabled()) << elapsed * 0.02 << " s after the activation";
+        SCOPED_TRACE(byName ? "started by name" : "activated");
+        BurstThrusterPart* built = Burst();
+        AddChild(built->get_transform(), "flame effect")->AddComponent<MeshEffect>();
+        Contraption* run = Pair(built, Vector3(x += 20.0F, 20.0F, 0.0F));
+        auto* burst = At<BurstThrusterPart>(run, 0, 0);
+        if (byName)
+            burst->StartCoroutine(Managed::NewString("FlameSequence"));
+        else
+            burst->Activate();
+        MeshEffect* effect = burst->flameEffect;
+        ASSERT_TRUE(IsAlive(effect)) << "the copy's own effect";
+        EXPECT_EQ(burst->get_transform(), effect->get_transform()->get_parent());
+        struct Step
+        {
+            int frames;
+            bool on;
+        };
+        // Times after the start: 0.9 s (fuse), 1.1 s, 3.3 s (fading), 3.6 s (spent).
+        const Step steps[] = {{45, false}, {10, true}, {110, true}, {15, false}};
+        int elapsed = 0;
+        for (const Step& step : steps)
+        {
+            Frames(step.frames, 0.02);
+            elapsed += step.frames;
+            EXPECT_EQ(step.on, effect->get_Enabled()) << elapsed * 0.02 << " s after the start";
+        }
     }
 }
 
@@ -494,6 +522,37 @@ TEST_F(BurstTest, TheAirBrakeGrowsWithTheSquareOfTheSpeedUpToSixty)
     for (const auto& c : cases)
         EXPECT_NEAR(c[1], gained(c[0], x += 20.0F) / thirty, 1e-3F) << c[0];
     EXPECT_NEAR(0.0F, gained(std::sqrt(30.0F), x += 20.0F, false), 1e-5F) << "no brake while closed";
+}
+
+// Sideways through the air the open part brakes with half the square of that speed, against
+// the motion either way and at most 60, as the speed it gives a lone part in one step against
+// that of the brake of 30 along its up axis. The wind is read once: the next step has none.
+TEST_F(BurstTest, TheSideAirBrakeIsHalfTheSquareOfTheSpeedUpToSixty)
+{
+    auto gained = [&](Vector3 axis, float speed, float x)
+    {
+        Contraption* built = MakeContraption("lone");
+        built->get_transform()->set_position(Vector3(x, 20.0F, 0.0F));
+        built->PlacePart(0, 0, Expanding(), false);
+        Contraption* run = Run(built);
+        auto* part = At<ExpandingPart>(run, 0, 0);
+        part->get_Body()->set_useGravity(false);
+        const Vector3 along = part->get_transform()->TransformDirection(axis);
+        part->set_StoredVector(along * -speed);
+        Frames(1, 0.02);
+        EXPECT_EQ(Vector3(), part->get_StoredVector()) << "the wind is cleared once read";
+        return Vector3::Dot(part->get_Body()->get_velocity(), along);
+    };
+    const float thirty = gained(Vector3::get_up(), std::sqrt(30.0F), 0.0F);
+    ASSERT_LT(thirty, 0.0F) << "against the motion";
+    const float cases[][2] = {{std::sqrt(30.0F), 0.5F},
+                              {-std::sqrt(30.0F), -0.5F},
+                              {std::sqrt(100.0F), 50.0F / 30.0F},
+                              {std::sqrt(200.0F), 2.0F},
+                              {-std::sqrt(200.0F), -2.0F}};
+    float x = 0.0F;
+    for (const auto& c : cases)
+        EXPECT_NEAR(c[1], gained(Vector3::get_right(), c[0], x += 20.0F) / thirty, 1e-3F) << c[0];
 }
 
 TEST_F(BurstTest, AnExpandingPartPumpsWhileOnAndActivationDoesNothingWithoutPower)

@@ -68,6 +68,17 @@ TEST_F(LiftAndLinkTest, LiftTablesInterpolateAndHoldTheirEnds)
     for (const Case& c : cases)
         EXPECT_NEAR(c.y, c.curve->Evaluate(c.x), 1e-5F) << c.x;
     EXPECT_EQ(0.0F, LiftCurve::New()->Evaluate(10.0F)) << "fewer than two points";
+
+    // A curve made through its constructor starts with an empty list that takes points.
+    const Managed::Method* ctor = Managed::FindMethod(Managed::ClassOf<LiftCurve>(), ".ctor", 0, 0);
+    ASSERT_NE(nullptr, ctor);
+    auto* made = Managed::New<LiftCurve>();
+    Managed::InvokeThrowing(ctor, made, nullptr);
+    ASSERT_NE(nullptr, made->points);
+    EXPECT_EQ(0, made->points->Count());
+    made->AddPoint(0.0F, 0.0F);
+    made->AddPoint(10.0F, 2.0F);
+    EXPECT_NEAR(1.0F, made->Evaluate(5.0F), 1e-6F);
 }
 
 // The chord of a force part is its right axis turned by half its tilt less 30 degrees: at a

@@ -240,6 +240,33 @@ TEST_F(WheelTest, TheGroundRayMeetingOnlyTheWheelsOwnColliderLeavesItCoasting)
     EXPECT_EQ(0.0F, wheel->speed);
 }
 
+// Both wheel kinds' frames leave out the part base's per-frame work: a surface's material left
+// on the part's collider stays, where that work would put the part's own material back.
+TEST_F(WheelTest, AWheelsFrameLeavesASurfacesMaterialOnItsCollider)
+{
+    RunGameFrame(0.2); // the last surface contact (none) is long past
+    for (const bool powered : {false, true})
+    {
+        SCOPED_TRACE(powered ? "powered wheel" : "free wheel");
+        ZozezEngine::GameObject* object = InactivePartObject({PartNames::kWheelVisual});
+        // The free wheel measures the hub's sphere, the powered one its own.
+        for (ZozezEngine::GameObject* round : {object, object->get_transform()->GetChild(0)->get_gameObject()})
+            round->AddComponent<ZozezEngine::SphereCollider>()->set_radius(0.5F);
+        Slippery(object, 0.5F);
+        auto* collider = object->GetComponent<ZozezEngine::Collider>();
+        ZozezEngine::PhysicMaterial* initial = collider->get_sharedMaterial();
+        ContraptionPart* wheel = powered ? static_cast<ContraptionPart*>(object->AddComponent<PoweredWheelPart>())
+                                         : object->AddComponent<WheelPart>();
+        wheel->partType = powered ? ContraptionPart::kTypePoweredWheel : 7;
+        object->SetActive(true);
+        Slippery(object, 0.1F); // a surface's material, left from a contact
+        ZozezEngine::PhysicMaterial* touched = collider->get_sharedMaterial();
+        ASSERT_NE(initial, touched);
+        object->SendMessage(Managed::NewString("Update"), nullptr, ZozezEngine::SendMessageOptions::RequireReceiver);
+        EXPECT_EQ(touched, collider->get_sharedMaterial());
+    }
+}
+
 TEST_F(WheelTest, TheRollingLoopIsSilentUpToSpeedOneOnTheGroundAndEachWheelTypeHasItsOwn)
 {
     m_PartSounds->rollingMotor = LoopPrefab("rolling motor");
@@ -618,8 +645,8 @@ template <class Wheel> void ExpectTheAirborneSpeedDecaysOffAndFollowsTheSwitchOn
 }
 
 // A powered wheel over a free body pushes it back with its drive force along the ground's
-// tangent: all of it at a standstill, fading with the square root towards the top speed and
-// none at it, a quarter to three quarters of it on the spin surface; the group's switch
+// tangent: all of it at a standstill, fading with the square root towards the top speed either
+// way and none at it, a quarter to three quarters of it on the spin surface; the group's switch
 // reverses it, and a collider without a body stands for its parent's body. A wheel that has
 // touched nothing yet casts no ground ray: it is airborne and pushes nothing. In the air the
 // shown speed decays with the motor off and is the top speed, signed by the switch, with it on.
@@ -653,6 +680,7 @@ TEST_F(WheelTest, APoweredWheelPushesTheBodyUnderItBackWithItsShapedDrive)
         {"the switch on", false, 0.0F, true, false, -1.0F},
         {"a collider on a child of the body", false, 0.0F, false, true, 1.0F},
         {"no contact yet: the ray has no direction", false, 0.0F, false, false, 0.0F, false},
+        {"backwards at half the top speed", false, -0.5F, false, false, std::sqrt(0.5F)},
         {"the top speed", false, 1.05F, false, false, 0.0F}, // last: the car leaves the spot
     };
     for (const Case& c : cases)
