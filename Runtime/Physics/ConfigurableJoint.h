@@ -70,6 +70,11 @@ public:
     void SetTargetPosition(const Vector3f& position);
 
     int32_t GetXMotion() const { return m_XMotion; }
+    int32_t GetYMotion() const { return m_YMotion; }
+    int32_t GetZMotion() const { return m_ZMotion; }
+    int32_t GetAngularXMotion() const { return m_AngularXMotion; }
+    int32_t GetAngularYMotion() const { return m_AngularYMotion; }
+    int32_t GetAngularZMotion() const { return m_AngularZMotion; }
     const SoftJointLimit& GetLinearLimit() const { return m_LinearLimit; }
     const SoftJointLimit& GetAngularZLimit() const { return m_AngularZLimit; }
     const JointDrive& GetXDrive() const { return m_XDrive; }

@@ -285,6 +285,97 @@ TEST_F(GameProgressTest, AnOlderStoreIsUpgradedStepByStepAndAVersionFiveStoreIsL
     EXPECT_TRUE(GameProgress::get_Store()->GetBool(Str("A1/1"), false));
 }
 
+// A store of version 2 to 4 takes only the steps from its own version on; a version the
+// upgrade does not know is left as it is, steps and version alike.
+TEST_F(GameProgressTest, AnUpgradeTakesOnlyTheStepsFromTheStoredVersionOn)
+{
+    AddGroup("A", 2);
+    const std::string oldFlag = std::string(ProgressKeys::kNamedFlagPrefix) + "2";
+    const std::string entry = std::string("A1") + ProgressKeys::kIndexedEntrySeparator + "1";
+    struct Case
+    {
+        int32_t version;
+        bool flagsMoved, settingReset, entriesMadeInts;
+        int32_t after;
+    };
+    const Case cases[] = {
+        {2, false, true, true, 5},   {3, false, false, true, 5},  {4, false, false, true, 5},
+        {0, false, false, false, 0}, {6, false, false, false, 6},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.version);
+        SettingsStore::SetInt(Str(ProgressKeys::kUpgradeSettingsKey), 7);
+        WriteStore(
+            [&](XmlDataStore* old)
+            {
+                old->SetBool(Str(ProgressKeys::kInitialised), true);
+                old->SetInt(Str(ProgressKeys::kDataVersion), c.version);
+                old->SetBool(Str(oldFlag), true);
+                old->SetBool(Str(entry), true);
+            });
+        Start();
+        XmlDataStore* store = GameProgress::get_Store();
+        EXPECT_EQ(c.after, store->GetInt(Str(ProgressKeys::kDataVersion), -1));
+        EXPECT_EQ(!c.flagsMoved, store->HasKey(Str(oldFlag))) << "the version 1 step";
+        EXPECT_EQ(c.settingReset ? 0 : 7, SettingsStore::GetInt(Str(ProgressKeys::kUpgradeSettingsKey), -1))
+            << "the version 2 step";
+        if (c.entriesMadeInts)
+        {
+            EXPECT_EQ(1, store->GetInt(Str(entry), 0)) << "the version 4 step";
+        }
+        else
+        {
+            EXPECT_TRUE(store->GetBool(Str(entry), false)) << "the version 4 step did not run";
+        }
+    }
+}
+
+// Every family of fixed keys starts at its own default and keeps its own value: a write
+// through one family moves no other, and the adding operations add to what is stored.
+TEST_F(GameProgressTest, EachFixedKeyFamilyKeepsItsOwnValueFromItsOwnDefault)
+{
+    Start();
+    struct Family
+    {
+        const char* name;
+        std::function<int32_t()> read;
+        std::function<void()> write; // run twice
+        int32_t initial, written;
+    };
+    const Family families[] = {
+        {"stored index", &GameProgress::GetStoredIndex, [] { GameProgress::SetStoredIndex(3); }, -1, 3},
+        {"counter F", &GameProgress::GetCounterF, &GameProgress::IncrementCounterF, 0, 2},
+        {"value G", &GameProgress::GetValueG, [] { GameProgress::SetValueG(4); }, 0, 4},
+        {"value H", &GameProgress::GetValueH, [] { GameProgress::SetValueH(5); }, 1000000, 5},
+        {"counter J", &GameProgress::GetCounterJ, &GameProgress::IncrementCounterJ, 0, 2},
+        {"counter K", &GameProgress::GetCounterK, &GameProgress::IncrementCounterK, 0, 2},
+        {"tracked A", &GameProgress::GetTrackedCountA, [] { GameProgress::AddTrackedCountA(6); }, 0, 12},
+        {"tracked B", &GameProgress::GetTrackedCountB, [] { GameProgress::AddTrackedCountB(7); }, 0, 14},
+        {"tracked C", &GameProgress::GetTrackedCountC, [] { GameProgress::AddTrackedCountC(8); }, 0, 16},
+        {"tracked D", &GameProgress::GetTrackedCountD, [] { GameProgress::AddTrackedCountD(9); }, 0, 18},
+        {"tracked E", &GameProgress::GetTrackedCountE, [] { GameProgress::AddTrackedCountE(10); }, 0, 20},
+        {"currency", &GameProgress::GetCurrency, [] { GameProgress::AddCurrency(11); }, 0, 22},
+        {"value L", &GameProgress::GetValueL, [] { GameProgress::AddValueL(12); }, 0, 24},
+        {"value M", &GameProgress::GetValueM, [] { GameProgress::AddValueM(13); }, 0, 26},
+        {"used item total", &GameProgress::GetUsedItemTotal, [] { GameProgress::SetUsedItemTotal(14); }, 0, 14},
+        {"flag P", [] { return static_cast<int32_t>(GameProgress::GetFlagP()); }, [] { GameProgress::SetFlagP(true); },
+         0, 1},
+    };
+    for (size_t i = 0; i < std::size(families); ++i)
+    {
+        families[i].write();
+        families[i].write();
+        for (size_t j = 0; j < std::size(families); ++j)
+            EXPECT_EQ(j <= i ? families[j].written : families[j].initial, families[j].read())
+                << families[j].name << " after writing " << families[i].name;
+    }
+    // The tracked counters' own setters store the value as it is.
+    GameProgress::SetTrackedCountC(1);
+    EXPECT_EQ(1, GameProgress::GetTrackedCountC());
+    EXPECT_EQ(18, GameProgress::GetTrackedCountD());
+}
+
 TEST_F(GameProgressTest, ADamagedProgressFileIsSetAsideWithOneErrorAndSurvivesTwoSaves)
 {
     fs::create_directories(s_Documents);

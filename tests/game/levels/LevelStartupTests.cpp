@@ -150,6 +150,11 @@ TEST_F(LevelStartupTest, TheChallengesComeFromTheObjectivesAndReachTheLabelTheLi
     EXPECT_EQ(std::string(LevelFlowNames::kChallengeLabelOpen) + LevelFlowNames::kChallengeSuffix1 +
                   LevelFlowNames::kChallengeSuffix2,
               Managed::ToUtf8(level->GetChallengeLabel()));
+    GameProgress::MarkNameB(name);
+    EXPECT_EQ(std::string(LevelFlowNames::kChallengeLabelDone) + LevelFlowNames::kChallengeSuffix1 +
+                  LevelFlowNames::kChallengeSuffix2,
+              Managed::ToUtf8(level->GetChallengeLabel()))
+        << "a level marked done takes the other base label";
     level->customMode = true;
     EXPECT_EQ(LevelFlowNames::kChallengeLabelNone, Managed::ToUtf8(level->GetChallengeLabel()));
     level->customMode = false;

@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace SpringAndPunchTests
 {
@@ -113,6 +114,7 @@ TEST_F(SpringAndPunchTest, ASpringLinkHangsOnItsSpringAndDetachesOnce)
     EXPECT_TRUE(copy->IsLinked());
     EXPECT_EQ(run->get_CentralPart(), FieldOf<ContraptionPart*>(copy, "holder"));
     EXPECT_EQ(9, copy->partType);
+    EXPECT_EQ(0, static_cast<ContraptionPart*>(copy)->GetJointStrength()) << "a link is never welded strong";
     EXPECT_EQ(1, AttachCount(run, 9, copy->GetFacing()));
     auto* spring = copy->get_gameObject()->GetComponent<ZozezEngine::SpringJoint>();
     ASSERT_NE(nullptr, spring);
@@ -357,6 +359,25 @@ TEST_F(SpringAndPunchTest, AStrutJoinsItsTwoEnds)
         recorded = recorded || (record.partA == copy && record.partB == foot &&
                                 Managed::IsInstance<ZozezEngine::ConfigurableJoint>(record.joint));
     EXPECT_TRUE(recorded);
+    // The leg slides only along its own y axis, on a soft spring from a limit of 0, between
+    // half a unit above its centre and the same point below it in the foot's space.
+    auto* legJoint = copy->get_gameObject()->GetComponent<ZozezEngine::ConfigurableJoint>();
+    ASSERT_NE(nullptr, legJoint);
+    EXPECT_EQ(foot->get_Body(), legJoint->get_connectedBody());
+    const auto* leg = static_cast<Zozez::ConfigurableJoint*>(::Object::IDToPointer(legJoint->GetInstanceID()));
+    ASSERT_NE(nullptr, leg);
+    const auto locked = static_cast<int32_t>(ZozezEngine::ConfigurableJointMotion::Locked);
+    EXPECT_EQ((std::vector<int32_t>{locked, static_cast<int32_t>(ZozezEngine::ConfigurableJointMotion::Limited), locked,
+                                    locked, locked, locked}),
+              (std::vector<int32_t>{leg->GetXMotion(), leg->GetYMotion(), leg->GetZMotion(), leg->GetAngularXMotion(),
+                                    leg->GetAngularYMotion(), leg->GetAngularZMotion()}))
+        << "x, y, z, then the three angular motions";
+    const ZozezEngine::SoftJointLimit limit = legJoint->get_linearLimit();
+    EXPECT_FLOAT_EQ(0.0F, limit.limit);
+    EXPECT_FLOAT_EQ(30.0F, limit.spring);
+    EXPECT_FLOAT_EQ(0.0F, limit.bounciness);
+    EXPECT_EQ(Vector3(0.0F, 0.5F, 0.0F), copy->anchor);
+    EXPECT_NEAR(0.0F, Vector3::Distance(Vector3(0.0F, 0.5F, 0.0F), copy->endAnchor), 1e-4F);
     run->get_CentralPart()->get_Body()->set_isKinematic(true);
     // The foot of 1 hangs 1 below on a limit of 0 with a spring of 30 and no damper: it
     // swings down to twice its weight over the spring past the rest length and back.

@@ -335,6 +335,18 @@ TEST_F(SwitchedPartTest, ScalingIndicatorsShowTheJoinableNeighbours)
     }
 }
 
+// Whatever sides it joins on, the part turns its lower side only towards the side codes 1 to
+// 3, by that code; code 4 and the codes of several sides leave it unturned.
+TEST_F(SwitchedPartTest, AScalingPartTurnsOnlyForTheSideCodesOneToThree)
+{
+    Contraption* built = MakeContraption("stretcher");
+    ContraptionPart* part = PlacedScalingPart(built);
+    part->connectionSides = 15;
+    const std::pair<int32_t, int32_t> cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 0}, {5, 0}, {8, 0}, {15, 0}};
+    for (const auto& [code, rotation] : cases)
+        EXPECT_EQ(rotation, part->GetRotationToward(code)) << "code " << code;
+}
+
 TEST_F(SwitchedPartTest, TheScalingPartGrowsItsChildThreefoldAndShrinksItTo0001)
 {
     std::initializer_list<const char*> names = {PartNames::kArmIndicators[0], PartNames::kArmIndicators[1],
