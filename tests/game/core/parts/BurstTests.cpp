@@ -251,16 +251,7 @@ TEST_F(BurstTest, ABurstThrustersFrameLeavesASurfacesMaterialOnItsCollider)
     RunGameFrame(0.2); // the last surface contact (none) is long past
     GameObject* object = InactivePartObject({PartNames::kArmIndicators[0], PartNames::kArmIndicators[1],
                                              PartNames::kArmIndicators[2], PartNames::kArmIndicators[3]});
-    Slippery(object, 0.5F);
-    auto* collider = object->GetComponent<ZozezEngine::Collider>();
-    ZozezEngine::PhysicMaterial* initial = collider->get_sharedMaterial();
-    object->AddComponent<BurstThrusterPart>()->partType = 17;
-    object->SetActive(true);
-    Slippery(object, 0.1F); // a surface's material, left from a contact
-    ZozezEngine::PhysicMaterial* touched = collider->get_sharedMaterial();
-    ASSERT_NE(initial, touched);
-    object->SendMessage(Managed::NewString("Update"), nullptr, ZozezEngine::SendMessageOptions::RequireReceiver);
-    EXPECT_EQ(touched, collider->get_sharedMaterial());
+    ExpectItsFrameKeepsATouchedMaterial(object, [object] { object->AddComponent<BurstThrusterPart>()->partType = 17; });
 }
 
 // While the fuse burns the cap shakes about its rest within 0.1 units in its plane; the push
@@ -446,8 +437,8 @@ TEST_F(BurstTest, TheArmIndicatorsShowTheJoinedSidesTurnedWithThePart)
         bool neighbour;
         int32_t shown;
     };
-    for (const Case& c : {Case{0, true, 1}, Case{1, true, 3}, Case{2, true, 0}, Case{3, true, 2}, Case{0, false, 3},
-                          Case{2, false, 3}})
+    for (const Case& c :
+         {Case{0, true, 1}, Case{1, true, 3}, Case{2, true, 0}, Case{3, true, 2}, Case{0, false, 3}, Case{2, false, 3}})
     {
         BurstThrusterPart* burst = Burst();
         for (int32_t i = 0; i < 4; ++i)
@@ -477,7 +468,7 @@ TEST_F(BurstTest, TheExpandingPartsStrokesFollowItsGroupsPower)
         float stroke, force;
     };
     const Case cases[] = {
-        {1.0F, 1.0F, true, true, 1.0F / 7.0F, 20.0F}, // power factor 1
+        {1.0F, 1.0F, true, true, 1.0F / 7.0F, 20.0F},  // power factor 1
         {1.0F, 1.0F, false, true, 1.0F / 7.0F, 10.0F}, // no powered part: half the force, same strokes
         // power / weight 10: factor 10^0.585, which is above 1 and so taken to the 0.75th:
         // p = 2.7463

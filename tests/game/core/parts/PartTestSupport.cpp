@@ -38,6 +38,21 @@ ZozezEngine::AudioSource* PartFamilyTest::LoopPrefab(const char* name)
     return source;
 }
 
+void PartFamilyTest::ExpectItsFrameKeepsATouchedMaterial(ZozezEngine::GameObject* object,
+                                                         const std::function<void()>& addPart)
+{
+    Slippery(object, 0.5F);
+    auto* collider = object->GetComponent<ZozezEngine::Collider>();
+    ZozezEngine::PhysicMaterial* initial = collider->get_sharedMaterial();
+    addPart();
+    object->SetActive(true);
+    Slippery(object, 0.1F); // a surface's material, left from a contact
+    ZozezEngine::PhysicMaterial* touched = collider->get_sharedMaterial();
+    ASSERT_NE(initial, touched);
+    object->SendMessage(Managed::NewString("Update"), nullptr, ZozezEngine::SendMessageOptions::RequireReceiver);
+    EXPECT_EQ(touched, collider->get_sharedMaterial());
+}
+
 void PartFamilyTest::Slippery(ZozezEngine::GameObject* object, float friction)
 {
     auto* material =

@@ -6,6 +6,8 @@
 #include "game/core/parts/PartSounds.h"
 #include "tests/game/core/contraption/ContraptionTestSupport.h"
 
+#include <functional>
+
 class SoundManager;
 
 class PartFamilyTest : public ContraptionTest
@@ -42,6 +44,11 @@ protected:
     // Gives the object's collider a material of that friction that wins over the parts'
     // (combined by the lower value).
     void Slippery(ZozezEngine::GameObject* object, float friction);
+    // For a part whose frame leaves out the part base's per-frame work: addPart puts the part
+    // on the inactive object, which is then woken; a surface's material left on its collider
+    // by a contact must stay through the part's frame, where that work would put the part's
+    // own material back.
+    void ExpectItsFrameKeepsATouchedMaterial(ZozezEngine::GameObject* object, const std::function<void()>& addPart);
     // The contraption's attach counter of the part type and facing (0 without one).
     static int32_t AttachCount(Contraption* run, int32_t type, int32_t facing);
     // The running copy's component of the class on the part in that cell.

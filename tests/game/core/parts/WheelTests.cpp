@@ -12,19 +12,19 @@
 
 #include "game/core/parts/LinkParts.h"
 #include "game/core/parts/MotorWheelPart.h"
-#include "game/services/AchievementManager.h"
-#include "managed/engine/Time.h"
 #include "game/core/parts/PartNames.h"
 #include "game/core/parts/PoweredWheelPart.h"
 #include "game/core/parts/ShakingPart.h"
 #include "game/core/parts/WheelPart.h"
 #include "game/meshes/ground/SurfaceDefaults.h"
+#include "game/services/AchievementManager.h"
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/Collision.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/ParticleSystem.h"
 #include "managed/engine/Quaternion.h"
+#include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 
 #include <algorithm>
@@ -152,8 +152,7 @@ TEST_F(WheelTest, TheWheelVisualTurnsBySpeedOverCircumferenceAndTheWobbleRocksWi
     EXPECT_LT(ZozezEngine::Quaternion::Angle(WheelPart::TurnZ(spin - e), wheel->wheelVisual->get_localRotation()),
               0.05F);
     const float rock = 8.0F * std::sin(2.0F * spin * 0.017453292F) - e;
-    EXPECT_LT(ZozezEngine::Quaternion::Angle(WheelPart::TurnZ(rock), wheel->wobbleVisual->get_localRotation()),
-              0.05F);
+    EXPECT_LT(ZozezEngine::Quaternion::Angle(WheelPart::TurnZ(rock), wheel->wobbleVisual->get_localRotation()), 0.05F);
 }
 
 TEST_F(WheelTest, TheRollingSpeedIsMeasuredAgainstTheBodyUnderTheWheelUnlessItIsGround)
@@ -252,18 +251,15 @@ TEST_F(WheelTest, AWheelsFrameLeavesASurfacesMaterialOnItsCollider)
         // The free wheel measures the hub's sphere, the powered one its own.
         for (ZozezEngine::GameObject* round : {object, object->get_transform()->GetChild(0)->get_gameObject()})
             round->AddComponent<ZozezEngine::SphereCollider>()->set_radius(0.5F);
-        Slippery(object, 0.5F);
-        auto* collider = object->GetComponent<ZozezEngine::Collider>();
-        ZozezEngine::PhysicMaterial* initial = collider->get_sharedMaterial();
-        ContraptionPart* wheel = powered ? static_cast<ContraptionPart*>(object->AddComponent<PoweredWheelPart>())
-                                         : object->AddComponent<WheelPart>();
-        wheel->partType = powered ? ContraptionPart::kTypePoweredWheel : 7;
-        object->SetActive(true);
-        Slippery(object, 0.1F); // a surface's material, left from a contact
-        ZozezEngine::PhysicMaterial* touched = collider->get_sharedMaterial();
-        ASSERT_NE(initial, touched);
-        object->SendMessage(Managed::NewString("Update"), nullptr, ZozezEngine::SendMessageOptions::RequireReceiver);
-        EXPECT_EQ(touched, collider->get_sharedMaterial());
+        ExpectItsFrameKeepsATouchedMaterial(
+            object,
+            [object, powered]
+            {
+                ContraptionPart* wheel = powered
+                                             ? static_cast<ContraptionPart*>(object->AddComponent<PoweredWheelPart>())
+                                             : object->AddComponent<WheelPart>();
+                wheel->partType = powered ? ContraptionPart::kTypePoweredWheel : 7;
+            });
     }
 }
 
@@ -282,9 +278,9 @@ TEST_F(WheelTest, TheRollingLoopIsSilentUpToSpeedOneOnTheGroundAndEachWheelTypeH
         float volume;
     };
     const Case cases[] = {
-        {7, 0.5F, true, nullptr, 0.0F},  {7, 1.0F, true, nullptr, 0.0F},   {7, -1.0F, true, nullptr, 0.0F},
-        {7, 3.0F, true, small, 0.4F},    {38, -2.0F, true, small, 0.2F},    {19, 6.0F, true, large, 1.0F},
-        {27, 1.5F, true, motor, 0.1F},   {7, 3.0F, false, nullptr, 0.0F},   {5, 3.0F, true, nullptr, 0.0F},
+        {7, 0.5F, true, nullptr, 0.0F}, {7, 1.0F, true, nullptr, 0.0F},  {7, -1.0F, true, nullptr, 0.0F},
+        {7, 3.0F, true, small, 0.4F},   {38, -2.0F, true, small, 0.2F},  {19, 6.0F, true, large, 1.0F},
+        {27, 1.5F, true, motor, 0.1F},  {7, 3.0F, false, nullptr, 0.0F}, {5, 3.0F, true, nullptr, 0.0F},
     };
     for (const Case& c : cases)
     {
@@ -322,10 +318,10 @@ TEST_F(WheelTest, TheContactDirectionAimsAtTheFirstContactOffTheWheelsOwnCollide
     const Vector3 hub(1.0F, 1.0F, 0.0F);
     Vector3 direction(1.0F, 0.0F, 0.0F);
     // Contacts on the own collider are passed over; the first other one sets the direction.
-    EXPECT_TRUE(WheelPart::ContactDirection(
-        contactsOf({{own, Vector3(1.0F, 3.0F, 0.0F)}, {ground, Vector3(1.0F, -1.0F, 0.0F)},
-                    {ground, Vector3(3.0F, 1.0F, 0.0F)}}),
-        own, hub, direction));
+    EXPECT_TRUE(WheelPart::ContactDirection(contactsOf({{own, Vector3(1.0F, 3.0F, 0.0F)},
+                                                        {ground, Vector3(1.0F, -1.0F, 0.0F)},
+                                                        {ground, Vector3(3.0F, 1.0F, 0.0F)}}),
+                                            own, hub, direction));
     EXPECT_NEAR(0.0F, direction.x, 1e-6F);
     EXPECT_NEAR(-1.0F, direction.y, 1e-6F);
     // Only the own collider touching: the direction stays.
@@ -669,7 +665,7 @@ TEST_F(WheelTest, APoweredWheelPushesTheBodyUnderItBackWithItsShapedDrive)
         float share; // of the top speed, along the wheel's right axis
         bool reversed;
         bool colliderOnChild;
-        float factor; // of the drive force
+        float factor;         // of the drive force
         bool collided = true; // the wheel has a contact to aim its ground ray at
     };
     const Case cases[] = {
@@ -953,8 +949,8 @@ TEST_F(WheelTest, APoweredWheelTurnsItsVisualAtFullSpeedOnTheSpinSurfaceWithItsW
         bool motor, spin;
         float shown, wobble;
     };
-    const Case cases[] = {{false, false, 5.0F, 1.0F}, {true, false, 5.0F, 1.0F}, {false, true, 5.0F, 2.0F},
-                          {true, true, 15.0F, 2.0F}};
+    const Case cases[] = {
+        {false, false, 5.0F, 1.0F}, {true, false, 5.0F, 1.0F}, {false, true, 5.0F, 2.0F}, {true, true, 15.0F, 2.0F}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.motor) + std::to_string(c.spin));
@@ -1190,11 +1186,10 @@ TEST(ShippedSpinSurfaceTest, TheBonusRoadLandsItsPoweredWheelsOnATaggedIceLedgeB
             {
                 if (const JsonKit::Value* allowances = component.Find("members")->Find("partAllowances"))
                 {
-                    EXPECT_TRUE(std::any_of(allowances->items.begin(), allowances->items.end(),
-                                            [](const JsonKit::Value& a) {
-                                                return Number(*a.Find("partType")) ==
-                                                       ContraptionPart::kTypePoweredWheel;
-                                            }));
+                    EXPECT_TRUE(
+                        std::any_of(allowances->items.begin(), allowances->items.end(),
+                                    [](const JsonKit::Value& a)
+                                    { return Number(*a.Find("partType")) == ContraptionPart::kTypePoweredWheel; }));
                 }
             }
         const JsonKit::Value* terrain = node.Find("terrain");
@@ -1223,6 +1218,7 @@ TEST(ShippedSpinSurfaceTest, TheBonusRoadLandsItsPoweredWheelsOnATaggedIceLedgeB
 
     std::ifstream in(TestSourceDir() + "/data/solutions/b02.xml");
     const std::string solution((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(std::string::npos, solution.find("partType=\"" + std::to_string(ContraptionPart::kTypePoweredWheel) + "\""));
+    EXPECT_NE(std::string::npos,
+              solution.find("partType=\"" + std::to_string(ContraptionPart::kTypePoweredWheel) + "\""));
 }
 } // namespace WheelTests
