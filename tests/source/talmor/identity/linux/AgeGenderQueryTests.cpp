@@ -90,6 +90,7 @@ TEST_F(AgeQuery, DoneWaitsForARealPastDateAndForAGenderWhenRequired)
     bml::AgeGenderQuery query;
     bml::SAgeQueryController& c = *AgeGenderQueryFields::Screen(query);
     query.setRequiresGender(true);
+    EXPECT_EQ(Card(c).title()->GetText(), "Please enter your date of birth") << "an empty title keeps the default";
     EXPECT_EQ(Card(c).dayPicker()->GetNumberOfRows(), 32);
     EXPECT_EQ(Card(c).monthPicker()->GetNumberOfRows(), 13);
     EXPECT_EQ(Card(c).yearPicker()->GetTitle(1), std::to_string(ThisYear()));

@@ -237,6 +237,38 @@ TEST_F(LoginController, ViewKindsWithoutAScreenLeaveThePresentedOneUp)
     EXPECT_TRUE(listener.calls.empty());
 }
 
+// The address sent from the sign-in page names the account on the message screens, and a
+// sign-in page made again shows the last e-mail error the logic reported.
+TEST_F(LoginController, MessageScreensNameTheAddressAndTheSignInPageKeepsItsEmailError)
+{
+    provider->showView(bml::SignIn);
+    shown<bml::SSignInView>()->emailTextField->SetText("kim@example.com");
+    shown<bml::SSignInView>()->passwordTextField->SetText("12345678");
+    shown<bml::SSignInView>()->signInButton->SendTap();
+    ASSERT_EQ(listener.calls, std::vector<std::string>{"login kim@example.com 12345678"});
+
+    provider->showView(bml::AccountNotVerified);
+    auto* notVerified = shown<bml::SAccountNotVerifiedView>();
+    ASSERT_NE(notVerified, nullptr);
+    EXPECT_EQ(notVerified->verificationEmail->GetText(), "kim@example.com");
+
+    provider->showView(bml::ThanksForRegistering);
+    auto* thanks = shown<bml::SThanksForRegisteringView>();
+    ASSERT_NE(thanks, nullptr);
+    EXPECT_EQ(thanks->registrationEmail->GetText(), "kim@example.com");
+    const UIKit::Color colour = thanks->registrationEmail->GetTextColor();
+    EXPECT_EQ((std::vector<float>{colour.r, colour.g, colour.b}), (std::vector<float>{1, 0, 0}));
+    EXPECT_EQ(thanks->registrationEmail->GetTextAlignment(), UIKit::TextAlignment::kCenter);
+
+    provider->showView(bml::SignIn);
+    provider->showError(bml::SignInEmailField, bml::EmailNotFound);
+    provider->showView(bml::SignIn);
+    bml::SSignInView* again = shown<bml::SSignInView>();
+    EXPECT_FALSE(again->emailErrorButton->IsHidden());
+    EXPECT_EQ(bubbleText(*again, kEmailBubble), "Email address not found");
+    EXPECT_EQ(again->emailTextField->GetText(), "kim@example.com");
+}
+
 TEST_F(LoginController, HelpPagesShowTheirPictureAndText)
 {
     struct Case
