@@ -670,6 +670,15 @@ TEST_F(BreakableTest, HitsSoundLightOrHeavyAtMostEveryQuarterSecondAndABreakSoun
         EXPECT_FLOAT_EQ(c.volume, source->get_volume());
         EXPECT_EQ(Vector3(1.0F, 2.0F, 0.0F), source->get_transform()->get_position()) << "at the strongest contact";
     }
+    // A kind whose light list is missing stays silent, heavy hits included.
+    GameData::SourceArray* lightB = m_Data->lightImpactSoundsB;
+    m_Data->lightImpactSoundsB = nullptr;
+    BreakableObject* halfSounded = MakeBreakable(Vector3(0.0F, 40.0F, 0.0F), 1000.0F, false);
+    halfSounded->impactSoundKind = 2;
+    const int32_t beforeHalf = sounds->get_transform()->get_childCount();
+    halfSounded->OnCollisionEnter(hit(9.0F));
+    EXPECT_EQ(nullptr, played(beforeHalf)) << "one list of the pair missing";
+    m_Data->lightImpactSoundsB = lightB;
 
     BreakableObject* breakable = MakeBreakable(Vector3(0.0F, 40.0F, 0.0F), 1000.0F, false);
     breakable->impactSoundKind = 1;
@@ -734,6 +743,10 @@ TEST_F(BreakableTest, ColliderCopiesAreMadeOnceOnTheCopyLayerAndRefreshedFromThe
     capsuleSource->set_radius(0.4F);
     capsuleSource->set_height(1.5F);
     capsuleSource->set_direction(0);
+    // A switched-off child's collider gets its copy too.
+    GameObject* stowed = child("stowed");
+    stowed->AddComponent<ZozezEngine::BoxCollider>()->set_size(Vector3(3.0F, 1.0F, 1.0F));
+    stowed->SetActive(false);
     auto* breakable = object->AddComponent<BreakableObject>();
     breakable->makesColliderCopies = true;
     object->SetActive(true);
@@ -744,7 +757,7 @@ TEST_F(BreakableTest, ColliderCopiesAreMadeOnceOnTheCopyLayerAndRefreshedFromThe
     EventDispatcher<GameStateChanged>::Send(GameStateChanged(6, 1));
     auto* copies = FieldOf<BreakableObject::TransformList*>(breakable, "colliderCopies");
     ASSERT_NE(nullptr, copies);
-    ASSERT_EQ(4, copies->Count()) << "made once; the trigger and the excluded layers get none";
+    ASSERT_EQ(5, copies->Count()) << "made once; the trigger and the excluded layers get none";
     const auto colliderCount = [&](int32_t i)
     {
         ZozezEngine::Component::ComponentList* colliders = ZozezEngine::Component::ComponentList::New();
@@ -759,7 +772,7 @@ TEST_F(BreakableTest, ColliderCopiesAreMadeOnceOnTheCopyLayerAndRefreshedFromThe
     breakable->RefreshColliderCopies();
     RunGameFrame(0.02);
     ASSERT_EQ(copies, (FieldOf<BreakableObject::TransformList*>(breakable, "colliderCopies")));
-    ASSERT_EQ(4, copies->Count());
+    ASSERT_EQ(5, copies->Count());
     for (int32_t i = 0; i < copies->Count(); ++i)
     {
         SCOPED_TRACE(i);
@@ -786,6 +799,10 @@ TEST_F(BreakableTest, ColliderCopiesAreMadeOnceOnTheCopyLayerAndRefreshedFromThe
     EXPECT_EQ(0, capsule->get_direction());
     EXPECT_EQ(object->get_transform(), copies->Get(0)->get_parent()) << "under its source";
     EXPECT_EQ(capsuleSource->get_transform(), copies->Get(3)->get_parent());
+    auto* stowedBox = copies->Get(4)->GetComponent<ZozezEngine::BoxCollider>();
+    ASSERT_NE(nullptr, stowedBox);
+    EXPECT_EQ(Vector3(3.0F, 1.0F, 1.0F), stowedBox->get_size());
+    EXPECT_EQ(stowed->get_transform(), copies->Get(4)->get_parent());
 }
 
 class HideableTest : public LevelObjectTest
