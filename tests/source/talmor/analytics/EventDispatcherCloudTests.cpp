@@ -146,6 +146,9 @@ TEST_F(EventDispatcherTest, WaitsTenSecondsInTheFirstMinuteThenTheInterval)
     dispatcher->stop();
     ASSERT_TRUE(clock->WaitForWaits(8));
     dispatcher->start();
+    // A start does not cut the running wait short.
+    lang::Thread::sleep(50);
+    EXPECT_EQ(clock->Waits().size(), 8u);
     clock->Advance(60000);
     ASSERT_TRUE(clock->WaitForWaits(9));
     EXPECT_EQ(clock->Waits().back(), 60000);

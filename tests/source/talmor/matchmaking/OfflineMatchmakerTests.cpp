@@ -15,8 +15,13 @@ namespace
 
 struct LogLines : lang::log::Listener
 {
-    void onLog(const lang::log::Record& record) override { messages.push_back(record.message); }
+    void onLog(const lang::log::Record& record) override
+    {
+        messages.push_back(record.message);
+        sources.push_back(record.tag + " " + std::to_string(record.level));
+    }
     std::vector<std::string> messages;
+    std::vector<std::string> sources;
 };
 
 TEST(OfflineMatchmakerValues, MapsGoToJsonAndBackWithTheirTypes)
@@ -43,6 +48,8 @@ TEST(OfflineMatchmakerValues, MapsGoToJsonAndBackWithTheirTypes)
                                         "JSON parse error: Ignoring Null value for a.",
                                         "JSON parse error: property value not supported for b. Ignoring the property",
                                         "JSON parse error: property value not supported for c. Ignoring the property"}));
+    // Info lines of the converters' own tag.
+    EXPECT_EQ(log.sources, std::vector<std::string>(4, "QuillonOfflineMatchmaker_Impl 3"));
     EXPECT_THROW(bml::jsonToMapOfVariant("[1]"), util::JSON::JSONException);
 }
 

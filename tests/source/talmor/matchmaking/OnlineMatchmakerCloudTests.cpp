@@ -537,8 +537,29 @@ TEST_F(MatchmakerTest, OfflineTransportFailuresUnreadableAttributesAndAccountOrd
     service->SetSwitch("/matchmaking/1.0/match/late", {});
     ASSERT_TRUE(done);
     EXPECT_EQ(events, (std::vector<std::string>{"get 1", "set 1", "late 1 []"}));
-    EXPECT_TRUE(records.contains("setAttributes() error: "));
-    EXPECT_TRUE(records.contains("matchUsers() error: "));
+    // Errors of the two calls that send something, none of the read.
+    std::vector<std::string> errors;
+    for (const lang::log::Record& r : records.records)
+        if (r.tag == "OFFLINEMATCHMAKING")
+            errors.push_back(std::to_string(r.level) + " " + r.message.substr(0, r.message.find(':')));
+    EXPECT_EQ(errors, (std::vector<std::string>{"1 setAttributes() error", "1 matchUsers() error"}));
+}
+
+// A match name is one path segment, whatever it holds: it cannot reach another path of the
+// service nor add a query.
+TEST_F(MatchmakerTest, OfflineMatchNamesStayOnePathSegment)
+{
+    Offline offline(identity.get());
+    const size_t attributeRequests = service->Count("/matchmaking/1.0/attributes");
+    std::vector<std::string> codes;
+    for (const std::string name : {"a/b?c=1", "..", "../attributes"})
+        offline.matchUsers(name, {}, [&codes](Offline::ResultCode code, const std::vector<std::string>&) {
+            codes.push_back(std::to_string(code));
+        });
+    ASSERT_TRUE(PumpUntil([&] { return codes.size() == 3; }));
+    EXPECT_EQ(lobbies->Named(), (std::vector<std::string>{"a/b?c=1", "..", "../attributes"}));
+    EXPECT_EQ(service->Count("/matchmaking/1.0/match/a%2Fb%3Fc%3D1"), 1u);
+    EXPECT_EQ(service->Count("/matchmaking/1.0/attributes"), attributeRequests);
 }
 
 } // namespace

@@ -628,6 +628,16 @@ TEST_F(MessagingTest, ConstructionRefusesAMissingIdentityFirstThenAnEmptyName)
             EXPECT_EQ(e.getCode(), -1);
         }
     }
+    // The mailbox's own service refuses the missing identity the same way.
+    try
+    {
+        bml::Mailbox refused(nullptr);
+        ADD_FAILURE() << "a mailbox without an identity was made";
+    }
+    catch (const bml::Exception& e)
+    {
+        EXPECT_STREQ(e.what(), "Messaging::Messaging: Invalid 'identity' argument.");
+    }
 }
 
 TEST_F(MessagingTest, TheMailboxSyncsFullyOnceThenReadsWhatIsNew)
