@@ -964,6 +964,22 @@ TEST_F(CloudScreenTest, TheConnectionPanelsDotsCountWhileCheckingAndClosingCance
     EXPECT_TRUE(panel->checking) << "the cancelled check calls the reset once";
     panel->checking = false;
 
+    // Dots switched off while checking end where they are, without hiding: shown again, they
+    // keep their last text once the check has ended.
+    panel->ShowChecking();
+    RunGameFrame(0.31);
+    RunGameFrame(0.31);
+    ASSERT_EQ(".", dots());
+    panel->dotsText->get_gameObject()->SetActive(false);
+    RunGameFrame(0.31);
+    RunGameFrame(0.31);
+    panel->dotsText->get_gameObject()->SetActive(true);
+    panel->checking = false;
+    for (int frame = 0; frame < 3; ++frame)
+        RunGameFrame(0.31);
+    EXPECT_EQ(".", dots()) << "no text written while switched off";
+    EXPECT_TRUE(panel->dotsText->get_gameObject()->get_activeSelf()) << "the ended dots hide nothing";
+
     ConnectivityCheck* check = panel->check;
     ZozezEngine::Object::DestroyImmediate(panel->get_gameObject());
     EXPECT_EQ(nullptr, check->onChecking);
