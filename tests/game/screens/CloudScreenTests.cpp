@@ -532,6 +532,11 @@ TEST_F(CloudScreenTest, TheAdOverlayFitsItsPictureAndIgnoresEarlyTaps)
     RunGameFrame(0.02);
     EXPECT_EQ(AdOverlayController::s_Active, nullptr);
     EXPECT_FALSE(AdOverlayController::OnPlacementContent(Str("overlay"), Str("image/png"), nullptr));
+    // Nor does it hear the scene signals any more.
+    LogCapture log;
+    Make("signal")->AddComponent<SceneSignal>();
+    RunGameFrame(0.02);
+    EXPECT_EQ("", log.Text());
 }
 // The placement's picture goes on the quad; its impression is reported at once where the
 // screen allows an overlay and waits for a scene signal elsewhere. Another type or bytes
