@@ -104,6 +104,15 @@ TEST_F(LevelDataLoaderTest, FileNameIsTwentyHexDigitsOfTheDigestAndTheExtension)
     }
     LevelDataLoader::SaveContraptionDataset(Str("abc"), ContraptionDataset::New());
     EXPECT_TRUE(fs::is_regular_file(m_Documents + "/contraptions/A9993E364706816ABA3E.contraption"));
+
+    // No record name is the runtime's null error, for the name and for saving and loading.
+    const std::function<void()> unnamed[] = {
+        [] { LevelDataLoader::GetContraptionFileName(nullptr); },
+        [] { LevelDataLoader::SaveContraptionDataset(nullptr, ContraptionDataset::New()); },
+        [] { LevelDataLoader::LoadContraptionDatasetFile(nullptr); },
+    };
+    for (const auto& call : unnamed)
+        EXPECT_EQ(0u, RaisedBy(call).rfind("System.NullReferenceException", 0)) << RaisedBy(call);
 }
 
 TEST_F(LevelDataLoaderTest, SavedContraptionIsTheEncryptedDocumentAndComesBackInOrder)
@@ -399,7 +408,11 @@ TEST_F(LevelDataLoaderTest, GhostPointsComeBackBitForBitUnderTheGivenName)
     LevelDataLoader::SaveGhost(Str("ghost-1.xml"), ghost);
     Managed::Collect();
     EXPECT_TRUE(fs::exists(m_Documents + "/ghost-1.xml"));
-    EXPECT_NE(std::string::npos, ReadFileBytes(m_Documents + "/ghost-1.xml").find("<GhostPlayer"));
+    // Plain XML with its mark: the list of points, one empty element per point.
+    const std::string ghostXml = ReadFileBytes(m_Documents + "/ghost-1.xml");
+    EXPECT_EQ(0u, ghostXml.find("\xEF\xBB\xBF<?xml")) << ghostXml;
+    EXPECT_NE(std::string::npos, ghostXml.find("\n  <Coords>\n    <Coord x=\"0.1\" y=\"-0.1\" z=\"0.05\" />\n"))
+        << ghostXml;
 
     GhostPlayer* loaded = LevelDataLoader::LoadGhost(Str("ghost-1.xml"));
     ASSERT_EQ(ghost->get_Coords()->get_Count(), loaded->get_Coords()->get_Count());

@@ -532,6 +532,11 @@ TEST_F(CloudScreenTest, TheAdOverlayFitsItsPictureAndIgnoresEarlyTaps)
     RunGameFrame(0.02);
     EXPECT_EQ(AdOverlayController::s_Active, nullptr);
     EXPECT_FALSE(AdOverlayController::OnPlacementContent(Str("overlay"), Str("image/png"), nullptr));
+    // Nor does it hear the scene signals any more.
+    LogCapture log;
+    Make("signal")->AddComponent<SceneSignal>();
+    RunGameFrame(0.02);
+    EXPECT_EQ("", log.Text());
 }
 // The placement's picture goes on the quad; its impression is reported at once where the
 // screen allows an overlay and waits for a scene signal elsewhere. Another type or bytes
@@ -963,6 +968,22 @@ TEST_F(CloudScreenTest, TheConnectionPanelsDotsCountWhileCheckingAndClosingCance
     panel->Cancel();
     EXPECT_TRUE(panel->checking) << "the cancelled check calls the reset once";
     panel->checking = false;
+
+    // Dots switched off while checking end where they are, without hiding: shown again, they
+    // keep their last text once the check has ended.
+    panel->ShowChecking();
+    RunGameFrame(0.31);
+    RunGameFrame(0.31);
+    ASSERT_EQ(".", dots());
+    panel->dotsText->get_gameObject()->SetActive(false);
+    RunGameFrame(0.31);
+    RunGameFrame(0.31);
+    panel->dotsText->get_gameObject()->SetActive(true);
+    panel->checking = false;
+    for (int frame = 0; frame < 3; ++frame)
+        RunGameFrame(0.31);
+    EXPECT_EQ(".", dots()) << "no text written while switched off";
+    EXPECT_TRUE(panel->dotsText->get_gameObject()->get_activeSelf()) << "the ended dots hide nothing";
 
     ConnectivityCheck* check = panel->check;
     ZozezEngine::Object::DestroyImmediate(panel->get_gameObject());
