@@ -73,6 +73,9 @@ TEST_F(PaymentQueueTest, APurchaseIsVerifiedClosedFinishedAndForgotten)
     ASSERT_EQ(handler.requests.size(), 1u);
     EXPECT_EQ(handler.requests[0].kind, "verify");
     EXPECT_TRUE(Record().hasObject("provider-id"));
+    // What the handler learnt reaches the service's report, each under its own name.
+    Started().setReceiptId("receipt-1");
+    Started().setVoucherId("voucher-1");
     handler.Answer(PURCHASE_SUCCEEDED, 25.0f);
     EXPECT_EQ(provider->finished, (std::vector<std::string>{"store-1"}));
     EXPECT_EQ(queue->getPurchaseLimit(), 25.0f);
@@ -80,6 +83,9 @@ TEST_F(PaymentQueueTest, APurchaseIsVerifiedClosedFinishedAndForgotten)
     EXPECT_EQ(listener.statuses, (std::vector<int>{PURCHASE_SUCCEEDED}));
     EXPECT_EQ(listener.purchases[0].getTransactionId(), "provider-id");
     EXPECT_EQ(listener.purchases[0].getPurchaseId(), "store-1");
+    EXPECT_EQ(listener.purchases[0].getProductId(), "gold");
+    EXPECT_EQ(listener.purchases[0].getReceiptId(), "receipt-1");
+    EXPECT_EQ(listener.purchases[0].getVoucherId(), "voucher-1");
     EXPECT_FALSE(Record().hasKey("provider-id"));
     // Gone from the list as well: the store's result again is a new transaction's.
     provider->Report(Gold(), PURCHASE_SUCCEEDED, "store-1");

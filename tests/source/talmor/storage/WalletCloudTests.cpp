@@ -35,7 +35,12 @@ protected:
     std::string Fetch()
     {
         std::string outcome;
-        wallet->fetch([&](const auto&, const auto&) { outcome = "ok"; },
+        wallet->fetch(
+            [&](const std::vector<bml::PaymentBalance>& balances, const std::vector<bml::PaymentVoucher>& vouchers) {
+                outcome = "ok";
+                fetchedBalances = balances;
+                fetchedVouchers = vouchers;
+            },
                       [&](int code, const std::string& message) { outcome = std::to_string(code) + " " + message; });
         EXPECT_TRUE(PumpUntil([&] { return !outcome.empty(); }));
         return outcome;
@@ -43,6 +48,9 @@ protected:
 
     std::string accountId;
     std::unique_ptr<bml::Wallet> wallet;
+    // What the last successful fetch handed its callback.
+    std::vector<bml::PaymentBalance> fetchedBalances;
+    std::vector<bml::PaymentVoucher> fetchedVouchers;
 };
 
 TEST_F(WalletTest, AnAnswerIsAppliedPartByPartUpToABadPart)
@@ -97,6 +105,13 @@ TEST_F(WalletTest, AnAnswerIsAppliedPartByPartUpToABadPart)
     ASSERT_EQ(wallet->getBalances().size(), 1u);
     EXPECT_EQ(wallet->getBalances()[0].getAmount(), 3.0f);
     EXPECT_EQ(wallet->getAvailableLimit(), 12.5f);
+    // The callback gets the lists just applied.
+    ASSERT_EQ(fetchedVouchers.size(), 4u);
+    EXPECT_EQ(fetchedVouchers[0].getId(), "v-2");
+    EXPECT_EQ(fetchedVouchers[3].getId(), "v-7");
+    ASSERT_EQ(fetchedBalances.size(), 1u);
+    EXPECT_EQ(fetchedBalances[0].getCurrency(), "gold");
+    EXPECT_EQ(fetchedBalances[0].getAmount(), 3.0f);
 
     // Parts the answer leaves out, or gives in another type, keep what they held.
     service->SetWalletAnswer(R"({"balances":{},"availableLimit":"7"})");
@@ -190,9 +205,20 @@ TEST_F(WalletTest, AMoveBringsTheSourcesVouchersAndAFailureNamesTheSourceByItsTo
 TEST_F(WalletTest, AConsumeWithoutDecisionIsSentAgainEveryThirtySecondsUntilDecided)
 {
     service->AddVoucher(accountId, CloudVoucher{"v-1", "coins", true, "purchase", ""});
+    // Left in the wallet: one whose own consumption is pending, and one that is not.
+    service->AddVoucher(accountId, CloudVoucher{"v-3", "coins", true, "purchase", ""});
+    service->AddVoucher(accountId, CloudVoucher{"v-4", "album", false, "purchase", ""});
+    bml::Wallet::addPendingConsume("v-3");
     service->SetSwitch("/wallet/3.0/consume", CloudEndpointSwitch{.status = 503});
     std::vector<std::string> outcomes;
-    wallet->consume("v-1", [&](const std::string& id, const auto&) { outcomes.push_back("ok " + id); },
+    wallet->consume("v-1",
+                    [&](const std::string& id, const std::vector<bml::PaymentVoucher>& vouchers)
+                    {
+                        std::string text = "ok " + id;
+                        for (const bml::PaymentVoucher& voucher : vouchers)
+                            text += " " + voucher.getId();
+                        outcomes.push_back(text);
+                    },
                     [&](int code, const std::string& id) { outcomes.push_back(std::to_string(code) + " " + id); });
     ASSERT_TRUE(PumpUntil([&] { return RequestsTo("/wallet/3.0/consume") == 1; }));
     PumpFor(200);
@@ -209,8 +235,11 @@ TEST_F(WalletTest, AConsumeWithoutDecisionIsSentAgainEveryThirtySecondsUntilDeci
     service->SetSwitch("/wallet/3.0/consume", CloudEndpointSwitch{});
     lang::event::process(30.0f);
     ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
-    EXPECT_EQ(outcomes, (std::vector<std::string>{"ok v-1"}));
-    EXPECT_TRUE(service->Vouchers(accountId).empty());
+    // The answer's wallet, less the pending voucher, is applied and handed over.
+    EXPECT_EQ(outcomes, (std::vector<std::string>{"ok v-1 v-4"}));
+    EXPECT_EQ(service->Vouchers(accountId).size(), 2u);
+    ASSERT_EQ(wallet->getVouchers().size(), 1u);
+    EXPECT_EQ(wallet->getVouchers()[0].getId(), "v-4");
     for (const HttpTestRequest& request : service->RequestsFor("/wallet/3.0/consume"))
         EXPECT_EQ(std::string(request.body.begin(), request.body.end()), R"({"id":"v-1","provider":"iOSStore"})");
 
