@@ -305,6 +305,11 @@ TEST_F(HingedChainTest, AnchorsFivePointThreeApartGetFourLinksFiveConnectorsAndT
         {
             EXPECT_EQ(FieldOf<HingedChain::TransformList*>(chain, "links")->Get(k - 1)->GetComponent<Rigidbody>(), hinge->get_connectedBody()) << k;
         }
+        else
+        {
+            EXPECT_EQ(nullptr, hinge->get_connectedBody()) << "the first link keeps the prefab's connection";
+        }
+        EXPECT_EQ(k == 0, hinge->get_autoConfigureConnectedAnchor()) << k;
     }
     EXPECT_EQ(5, FieldOf<HingedChain::ObjectList*>(chain, "connectors")->Count());
     EXPECT_NEAR(4.9F, FieldOf<ZozezEngine::Transform*>(chain, "endAnchor")->get_position().x, 1e-4F);
@@ -315,9 +320,17 @@ TEST_F(HingedChainTest, AnchorsFivePointThreeApartGetFourLinksFiveConnectorsAndT
     EXPECT_NEAR(0.9F, width(0).x, 1e-4F) << "0.1 from the chain's origin to the first link";
     EXPECT_NEAR(0.8F, width(1).x, 1e-4F);
     EXPECT_NEAR(1.0F, width(1).y, 1e-4F);
+    // Each connector stands at its gap's from-point, just behind, turned along the gap.
+    auto connector = [&](int32_t i) { return FieldOf<HingedChain::ObjectList*>(chain, "connectors")->Get(i)->get_transform(); };
+    EXPECT_NEAR(0.0F, (connector(0)->get_position() - Vector3(0.0F, 40.0F, 0.01F)).get_magnitude(), 1e-4F);
+    EXPECT_NEAR(0.0F, (connector(2)->get_position() - Vector3(2.3F, 40.0F, 0.01F)).get_magnitude(), 1e-4F);
+    EXPECT_NEAR(0.0F, connector(2)->get_eulerAngles().z, 1e-3F);
     ZozezEngine::Transform* moved = FieldOf<HingedChain::TransformList*>(chain, "links")->Get(2);
     moved->set_position(moved->get_position() + Vector3(0.0F, 3.0F, 0.0F));
     chain->UpdateConnectors();
+    // From (2.3, 40), the near end of the first link, to (2.5, 43), the moved link's.
+    EXPECT_NEAR(std::atan2(3.0F, 0.2F) * 57.29578F, connector(2)->get_eulerAngles().z, 1e-2F);
+    EXPECT_NEAR(0.0F, (connector(2)->get_position() - Vector3(2.3F, 40.0F, 0.01F)).get_magnitude(), 1e-4F);
     EXPECT_NEAR(0.01F, width(2).x, 1e-6F);
     EXPECT_NEAR(0.01F, width(3).y, 1e-6F);
     EXPECT_NEAR(0.8F, width(1).x, 1e-4F) << "the untouched gap keeps its width";
@@ -328,7 +341,10 @@ TEST_F(HingedChainTest, AnchorsFivePointThreeApartGetFourLinksFiveConnectorsAndT
     // Rebuilding toward a nearer end keeps the first links and drops the rest from the end.
     FieldOf<ZozezEngine::Transform*>(chain, "endAnchor")->set_localPosition(Vector3(2.5F, 0.0F, 0.0F));
     ZozezEngine::Transform* first = FieldOf<HingedChain::TransformList*>(chain, "links")->Get(0);
+    // A turned chain object is turned back: only its start anchor points the links.
+    chain->get_transform()->set_rotation(Quaternion::AngleAxis(30.0F, Vector3(0.0F, 0.0F, 1.0F)));
     chain->Regenerate();
+    EXPECT_LT(DegreesBetween(Quaternion::get_identity(), chain->get_transform()->get_rotation()), 1e-3F);
     ASSERT_EQ(2, FieldOf<HingedChain::TransformList*>(chain, "links")->Count());
     EXPECT_EQ(first, FieldOf<HingedChain::TransformList*>(chain, "links")->Get(0));
     EXPECT_EQ(3, FieldOf<HingedChain::ObjectList*>(chain, "connectors")->Count());
@@ -599,6 +615,30 @@ TEST_F(HingedChainTest, AWholeChainGoesBackToItsLaidOutPoseOnlyAfterARunAndKeeps
     for (ZozezEngine::Transform* each : *FieldOf<HingedChain::TransformList*>(chain, "links"))
         EXPECT_EQ(std::numeric_limits<float>::infinity(),
                   each->GetComponent<ZozezEngine::HingeJoint>()->get_breakForce());
+}
+
+// A snapped link is restored on the way back from a run (building or rewards, after running or
+// a paused run) and when the intro tour follows the intro; no other change restores it.
+TEST_F(HingedChainTest, OnlyTheWayBackFromARunAndTheIntroTourRestoreASnappedLink)
+{
+    HingedChain* chain = MakeChain(Vector3(0.0F, 40.0F, 0.0F), Vector3(5.3F, 0.0F, 0.0F));
+    Frames(3);
+    ZozezEngine::Transform* link = FieldOf<HingedChain::TransformList*>(chain, "links")->Get(1);
+    const struct
+    {
+        int32_t now, before;
+        bool restores;
+    } cases[] = {{1, 6, true},  {14, 6, true}, {1, 9, true},  {14, 9, true}, {3, 2, true},  {1, 8, false},
+                 {14, 1, false}, {6, 1, false}, {5, 6, false}, {3, 1, false}, {9, 6, false}, {2, 3, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.now << " after " << c.before);
+        if (auto* hinge = link->GetComponent<ZozezEngine::HingeJoint>(); IsAlive(hinge))
+            ZozezEngine::Object::DestroyImmediate(hinge);
+        EventDispatcher<GameStateChanged>::Send(GameStateChanged(c.now, c.before));
+        Frames(3);
+        EXPECT_EQ(c.restores, IsAlive(link->GetComponent<ZozezEngine::HingeJoint>()));
+    }
 }
 
 TEST_F(HingedChainTest, ASavedWeakBreakForceKeepsTheChainBrokenOnTheWayBackToBuilding)
@@ -1986,6 +2026,85 @@ TEST_F(PhysicsPropTest, OnlyStatesOneSixAndFourteenResetABalloonAndOneWithoutABo
         EXPECT_TRUE(loose->popped) << "no box: never reset";
         EXPECT_NEAR(175.0F, loose->get_transform()->get_position().y, 0.5F);
         EXPECT_FALSE(IsAlive(loose->GetComponent<ZozezEngine::SpringJoint>()));
+    }
+}
+
+// The lift acts on the body in every physics step, scaled by the height above the hover
+// height (a free body without gravity, so the velocity gained is the force alone).
+TEST_F(PhysicsPropTest, TheLiftPushesTheBodyUpByItsFactorAtTheBalloonsHeight)
+{
+    const struct
+    {
+        float above; // start height over the hover height
+        float factor;
+    } cases[] = {{-2.0F, 1.0F}, {1.0F, 0.0F}, {3.0F, 2.0F}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.above);
+        GameObject* object = Make("lifting balloon");
+        object->SetActive(false);
+        object->get_transform()->set_position(Vector3(40.0F + 5.0F * c.above, 200.0F + c.above, 0.0F));
+        auto* body = object->AddComponent<Rigidbody>();
+        body->set_mass(1.0F);
+        body->set_useGravity(false);
+        auto* balloon = object->AddComponent<FloatingBalloon>();
+        balloon->useFixedHoverHeight = true;
+        balloon->hoverHeight = 200.0F;
+        balloon->liftForce = 5.0F;
+        object->SetActive(true);
+        RunGameFrame(0.02);
+        const float before = body->get_velocity().y;
+        for (int i = 0; i < 5; ++i)
+            RunGameFrame(0.02);
+        // 0.1 s of liftForce x factor on a mass of 1; the height moves by under 0.05.
+        EXPECT_NEAR(0.5F * c.factor, body->get_velocity().y - before, 0.06F);
+        EXPECT_EQ(0.0F, body->get_velocity().x);
+    }
+}
+
+// Either kind of carried box pops its balloon when taken; a destroyed balloon leaves the box's
+// taken event and the level-state event as they were before it started.
+TEST_F(PhysicsPropTest, ATakenBoxOfEitherKindPopsItsBalloonAndADestroyedBalloonLeavesBothEvents)
+{
+    // What taking a box pays needs the rewards and the game flow.
+    Configure("{\"BoxRewards\": {\"box_reward\": \"3\"}}");
+    Make("flow")->AddComponent<GameFlow>()->gameData = m_Data;
+    for (const bool pickup : {true, false})
+    {
+        SCOPED_TRACE(pickup ? "collectible pickup" : "currency box");
+        GameObject* boxObject =
+            Child(Make(pickup ? LevelNames::kPartBoxGroup : LevelNames::kCurrencyBoxGroup), UniqueName().c_str());
+        boxObject->AddComponent<ZozezEngine::BoxCollider>()->set_isTrigger(true);
+        PartBox* box = pickup ? static_cast<PartBox*>(boxObject->AddComponent<CollectiblePickup>())
+                              : static_cast<PartBox*>(boxObject->AddComponent<CurrencyBox>());
+        const auto takenCalls = [box, pickup]
+        {
+            return pickup ? Managed::GetDelegateCallCount(FieldOf<PartBoxHandler*>(box, "collectedHandlers"))
+                          : Managed::GetDelegateCallCount(FieldOf<CurrencyBoxNotice*>(box, "collectedNotices"));
+        };
+        const int stateCalls = Managed::GetDelegateCallCount(EventDispatcher<GameStateChanged>::handler);
+        const int taken = takenCalls();
+
+        GameObject* balloonObject = Make("balloon");
+        balloonObject->SetActive(false);
+        balloonObject->get_transform()->set_position(Vector3(pickup ? 30.0F : 34.0F, 160.0F, 0.0F));
+        balloonObject->AddComponent<Rigidbody>();
+        balloonObject->AddComponent<ZozezEngine::SpringJoint>();
+        auto* balloon = balloonObject->AddComponent<FloatingBalloon>();
+        balloon->carriedItem = box;
+        balloonObject->SetActive(true);
+        RunGameFrame(0.02);
+        EXPECT_EQ(taken + 1, takenCalls());
+        EXPECT_EQ(stateCalls + 1, Managed::GetDelegateCallCount(EventDispatcher<GameStateChanged>::handler));
+
+        box->Collect();
+        RunGameFrame(0.02);
+        EXPECT_TRUE(balloon->popped);
+        EXPECT_FALSE(IsAlive(balloonObject->GetComponent<ZozezEngine::SpringJoint>())) << "let go";
+
+        ZozezEngine::Object::DestroyImmediate(balloonObject);
+        EXPECT_EQ(taken, takenCalls());
+        EXPECT_EQ(stateCalls, Managed::GetDelegateCallCount(EventDispatcher<GameStateChanged>::handler));
     }
 }
 

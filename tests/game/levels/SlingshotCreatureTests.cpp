@@ -577,6 +577,42 @@ TEST_F(SlingshotCreatureTest, ClearSightTimeAddsUpOverBlockedFramesUpToAThreshol
     EXPECT_GT(busyFrames, 5);
 }
 
+// Entering a state starts its clock again and keeps what that state starts from: the grab
+// point for the pull-back, the target's velocity for the draw and its own speed for the flight.
+TEST_F(SlingshotCreatureTest, EnteringAStateResetsItsClockAndKeepsWhatThatStateStartsFrom)
+{
+    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(80.0F, 1.0F, 4.0F), 0.0F);
+    LevelManager* level = BeginRun({{0, 0, 10}});
+    SlingshotCreature* creature = Creature(Vector3(-12.0F, 0.5F, 0.0F));
+    RunGameFrame(0.02);
+    ContraptionPart* target = level->get_ContraptionRunning()->FindPartOfType10();
+    ASSERT_NE(nullptr, target);
+    ASSERT_EQ(target, FieldOf<ContraptionPart*>(creature, "targetPart")) << "eyed in its first run frame";
+    float& clock = FieldOf<float>(creature, "stateTime");
+
+    clock = 3.0F;
+    creature->get_transform()->set_position(Vector3(-13.0F, 1.5F, -0.2F));
+    creature->SetState(SlingshotCreature::kPulledBack);
+    EXPECT_EQ(SlingshotCreature::kPulledBack, creature->get_State());
+    EXPECT_EQ(0.0F, clock);
+    EXPECT_EQ(Vector3(-13.0F, 1.5F, -0.2F), FieldOf<Vector3>(creature, "pullStart"));
+
+    clock = 3.0F;
+    target->get_Body()->set_velocity(Vector3(3.0F, -1.0F, 0.0F));
+    creature->SetState(SlingshotCreature::kDrawing);
+    EXPECT_EQ(0.0F, clock);
+    EXPECT_NEAR(0.0F, (FieldOf<Vector3>(creature, "lastTargetVelocity") - Vector3(3.0F, -1.0F, 0.0F)).get_magnitude(),
+                1e-5F);
+
+    clock = 3.0F;
+    Rigidbody* body = creature->GetComponent<Rigidbody>();
+    body->set_isKinematic(false);
+    body->set_velocity(Vector3(0.0F, 4.0F, 3.0F));
+    creature->SetState(SlingshotCreature::kFlying);
+    EXPECT_EQ(0.0F, clock);
+    EXPECT_NEAR(5.0F, FieldOf<float>(creature, "smoothedSpeed"), 1e-5F);
+}
+
 // The pull-back replays the clip's path from A to B between the grab point and the launch
 // origin, each axis by its own fraction, so a clip that overshoots B carries the creature past
 // the origin; then drawing, the creature mirrors itself once when the target is ahead of it
