@@ -84,9 +84,12 @@ void PropellerPart::SetEnabled(bool value)
     }
     if (contraption != nullptr)
         contraption->UpdateGroupPower(groupIndex);
+    // A propeller with power of its own is switched on again by its group's engines from
+    // the group power update above, and that inner call has started the loop already.
     if (propellerOn)
     {
-        StartPropellerSound();
+        if (!ZozezEngine::IsAlive(loopSource))
+            StartPropellerSound();
     }
     else if (loopSource != nullptr)
     {

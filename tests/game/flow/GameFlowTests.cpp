@@ -1,6 +1,7 @@
 // The scene flow: the level order of a group (blocks of five whose fifth is skipped, the
-// last level, interludes), the two-phase state change through the loading screen, and the
-// game data reached from any game script.
+// last level, interludes), the two-phase state change through the loading screen and the
+// game time it un-pauses after a real scene load, and the game data reached from any game
+// script.
 
 #include "tests/game/GameTestPlayer.h"
 #include "tests/game/FieldOf.h"
@@ -9,7 +10,11 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/LevelLoading.h"
+#include "Runtime/Serialize/Writer/SerializedFileWriter.h"
 #include "game/core/EffectPool.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameBehaviour.h"
@@ -28,11 +33,14 @@
 #include "platform/runtime/Strings.h"
 #include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
+#include <chrono>
+#include <thread>
 
 namespace GameFlowTests
 {
@@ -290,6 +298,73 @@ TEST_F(GameFlowTest, AFadeOnTheLoadingScreenDarkensTheWindowBeforeTheLoadGoesOn)
     EXPECT_EQ(0.0F, fade->get_Level());
     EXPECT_FALSE(shade->get_activeSelf());
     EventDispatcher<GameStateEvent>::handler = nullptr;
+}
+
+// A scene the player can load while alive: an empty level file listed in the build, with the
+// process's working folder moved to it; the build's list, the folder and the level record are
+// put back afterwards.
+class LoadableScene
+{
+public:
+    explicit LoadableScene(const char* name)
+        : m_Levels(GetBuildSettings().levels), m_Directory(GetCurrentDirectory()),
+          m_LevelIndex(GetLevelRecord().levelIndex)
+    {
+        const std::string folder = MakeTestTempDir("loadable-scene");
+        BuildSettings& build = GetBuildSettings();
+        build.levels = {"Scenes/Start.zscene", std::string("Scenes/") + name + ".zscene"};
+        build.AwakeFromLoad(kAwakeLoadedFromDisk);
+        SerializedFileWriter empty("level0");
+        written = empty.WriteToFile(folder + "/level0");
+        SetCurrentDirectory(folder);
+    }
+    ~LoadableScene()
+    {
+        BuildSettings& build = GetBuildSettings();
+        build.levels = m_Levels;
+        build.AwakeFromLoad(kAwakeLoadedFromDisk);
+        SetCurrentDirectory(m_Directory);
+        ResetLevelRecord(m_LevelIndex);
+    }
+    bool written = false;
+
+private:
+    std::vector<std::string> m_Levels;
+    std::string m_Directory;
+    int32_t m_LevelIndex;
+};
+
+// After a load into a screen state (2, 3 or 8) game time runs again, whoever paused it; a load
+// into any other state leaves the pause as it was.
+TEST_F(GameFlowTest, ALoadIntoAScreenStateUnpausesGameTimeAndOtherLoadsDoNot)
+{
+    LoadableScene scene("Pausable");
+    ASSERT_TRUE(scene.written);
+    const struct
+    {
+        int32_t state;
+        bool paused;
+    } cases[] = {{2, false}, {3, false}, {8, false}, {4, true}, {1, true}, {5, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.state);
+        GameTime::set_IsPaused(true);
+        LoadingScreen::LoadScene(Managed::NewString("Pausable"), c.state, 0);
+        // The level file is read on the loading thread.
+        for (int frame = 0; frame < 2000 && m_Screen->get_IsLoading(); ++frame)
+        {
+            RunGameFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_FALSE(m_Screen->get_IsLoading());
+        EXPECT_EQ(c.state, m_Flow->get_GameState()) << "the scene loaded";
+        EXPECT_EQ("Pausable", Managed::ToUtf8(Application::get_loadedLevelName()));
+        // The load's last step runs in the frame after the scene came.
+        RunGameFrame();
+        RunGameFrame();
+        EXPECT_EQ(c.paused, GameTime::get_IsPaused());
+    }
+    GameTime::set_IsPaused(false);
 }
 
 // A fade's step per frame: at least a 60 Hz frame's share when the clock stands still, at

@@ -19,6 +19,7 @@
 #include "game/core/parts/PoweredPart.h"
 #include "game/core/parts/PropellerPart.h"
 #include "game/core/parts/TouchDragProp.h"
+#include "game/hud/SoundManager.h"
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/ParticleSystem.h"
@@ -592,14 +593,31 @@ TEST_F(PushPartTest, ThePartTypeChoosesTheLoopAndTheJointStrength)
         built->PlacePart(0, 0, propeller, false);
         Contraption* run = Run(built);
         auto* copy = run->get_Parts()->Get(0)->get_gameObject()->GetComponent<PropellerPart>();
+        // The propeller has power of its own: switching it on switches its group's engines,
+        // itself among them, on as well.
+        ZozezEngine::AudioClip* clip = (m_PartSounds->*c.loop)->get_clip();
+        const int before = Played(clip);
         copy->Activate();
         EXPECT_EQ(m_PartSounds->*c.loop, copy->loopClip);
         ZozezEngine::GameObject* looped = copy->loopSource;
         ASSERT_NE(nullptr, looped);
+        EXPECT_EQ(before + 1, Played(clip)) << "one loop while on";
+        auto* source = looped->GetComponent<ZozezEngine::AudioSource>();
+        SoundManager::SourceList* kept = SoundManager::get_Instance()->loopingSources;
+        const auto listed = [&]
+        {
+            int32_t n = 0;
+            for (ZozezEngine::AudioSource* entry : *kept)
+                n += entry == source ? 1 : 0;
+            return n;
+        };
+        EXPECT_EQ(1, listed()) << "the sound manager keeps the loop once";
         copy->Activate();
         EXPECT_EQ(nullptr, copy->loopSource);
+        EXPECT_EQ(0, listed()) << "and lets it go when it stops";
         RunGameFrame(0.02);
         EXPECT_FALSE(ZozezEngine::IsAlive(looped)) << "switching off stops the loop";
+        EXPECT_EQ(before, Played(clip)) << "no loop is left";
         ZozezEngine::Object::DestroyImmediate(run->get_gameObject());
     }
 }

@@ -67,7 +67,22 @@ protected:
         ads->load(placement);
         ASSERT_TRUE(Pump([&] { return CallsFor("ad", placement) > before && ads->getState(placement) == until; }))
             << placement;
+        // A new placement is unavailable before its answer, too.
+        if (until == bml::ads::Unavailable)
+            AwaitHandledFetches();
         Settle();
+    }
+    // Returns once the main thread has handled the answer of every fetch the stand-in has
+    // counted so far. The service fetches on one worker, in order: when a fetch queued after
+    // them reaches the stand-in, their results are posted, and one pass of the events handles
+    // them (a failure starts its retry timer there, on the service's clock).
+    void AwaitHandledFetches()
+    {
+        const std::string fence = "fence" + std::to_string(++fences);
+        stand->SetAdFor(fence, 500, "fence"); // fails: its state stays as it starts, unheard
+        ads->load(fence);
+        ASSERT_TRUE(Pump([&] { return CallsFor("ad", fence) == 1; })) << fence;
+        lang::event::process(0.0f);
     }
     // The network's adapter for the placement's current ad.
     ScriptedAdNetwork::Spot& Spot(const std::string& placement)
@@ -89,6 +104,7 @@ protected:
 
     ScriptedAdNetwork network{kNetwork};
     int64_t lastHiddenMillis = -1;
+    int fences = 0;
 };
 
 std::string Banner(const std::string& placement)
@@ -346,7 +362,7 @@ TEST_F(AdsServiceTest, FailedFetchesRetryByNextAvailableSeconds)
         stand->SetAdFor(placement, c.status, c.answer);
         ads->load(placement);
         ASSERT_TRUE(Pump([&] { return CallsFor("ad", placement) == 1; }));
-        Settle();
+        AwaitHandledFetches();
         Advance(c.waitSeconds - 1);
         Settle();
         EXPECT_EQ(CallsFor("ad", placement), 1u) << c.answer;
@@ -654,7 +670,7 @@ TEST_F(AdsServiceTest, ARotatingBannerWhoseReplacementFailsComesBackWithTheNextA
     stand->SetAdFor("rot", 500, "down");
     Advance(10);
     ASSERT_TRUE(Pump([&] { return CallsFor("ad", "rot") == 2; }));
-    Settle();
+    AwaitHandledFetches();
     EXPECT_EQ(ads->getState("rot"), bml::ads::Unavailable);
 
     // The failure retries after 60 s and brings a new ad, shown without a call of the game.
