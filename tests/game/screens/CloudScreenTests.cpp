@@ -222,6 +222,31 @@ TEST_F(CloudScreenTest, ThePanelIsSetUpOnReadinessAndTheInputModeFollowsIt)
     EXPECT_EQ(SettledRecorder::s_Early.size(), 1U);
 }
 
+// Services already ready when the screen starts: the panel is set up in that start, with no
+// wait on the start-up's event, and the settled state goes out once.
+TEST_F(CloudScreenTest, ServicesReadyAtStartSetThePanelUpAtOnceWithoutWaiting)
+{
+    ZozezEngine::GameObject* services = Make("cloud services");
+    services->SetActive(false);
+    CloudServices::instance = services->AddComponent<CloudServices>();
+    CloudServices::ready = true;
+    CloudServices::Initialized = nullptr;
+    SettledRecorder::s_Early.clear();
+    PersistentScreen::add_PanelStateChanged(SettledRecorder::Handler("OnEarly"));
+
+    PersistentScreen* screen = Make("persistent")->AddComponent<PersistentScreen>();
+    EXPECT_TRUE(screen->get_IsStarting()) << "until its start";
+    RunGameFrame(0.02);
+    EXPECT_TRUE(ZozezEngine::IsAlive(screen->panel));
+    EXPECT_EQ(screen->get_gameObject(), screen->panel->get_gameObject());
+    EXPECT_FALSE(screen->get_IsStarting());
+    EXPECT_FALSE(screen->get_PanelAllowed());
+    EXPECT_EQ(CloudServices::Initialized, nullptr) << "nothing waits for the start-up";
+    ASSERT_EQ(SettledRecorder::s_Early.size(), 1U);
+    EXPECT_EQ(SettledRecorder::s_Early[0], screen->IsPanelSettled());
+    CloudServices::instance = nullptr;
+}
+
 TEST_F(CloudScreenTest, ASecondPersistentScreenDestroysItselfAndLeavesTheFirst)
 {
     PersistentScreen* first = MakePersistent();

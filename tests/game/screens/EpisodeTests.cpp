@@ -849,18 +849,22 @@ TEST_F(EpisodeTest, AClosedCollectionButtonNamesItsKindInThePlayersLanguage)
 
 TEST_F(EpisodeTest, AnOpenCollectionButtonOfANewEpisodeIsHighlightedOnce)
 {
+    // A kind that is neither collection never opens, not even by its unlock flag.
     const struct
     {
         const char* what;
+        int32_t kind;
         bool unlocked;
         int32_t state;
         bool preset;
         bool highlighted;
+        bool open;
     } cases[] = {
-        {"open and new", true, 0, false, true},
-        {"open, already seen", true, 1, false, false},
-        {"closed and new", false, 0, false, false},
-        {"open and new with its own highlight", true, 0, true, false},
+        {"open and new", 0, true, 0, false, true, true},
+        {"open, already seen", 0, true, 1, false, false, true},
+        {"closed and new", 0, false, 0, false, false, false},
+        {"open and new with its own highlight", 0, true, 0, true, false, true},
+        {"another kind with its flag", 2, true, 0, false, false, false},
     };
     for (const auto& c : cases)
     {
@@ -873,14 +877,15 @@ TEST_F(EpisodeTest, AnOpenCollectionButtonOfANewEpisodeIsHighlightedOnce)
         if (c.preset)
             button->AddComponent<EpisodeHighlight>();
         auto* unlock = button->AddComponent<CollectionUnlockButton>();
-        unlock->collectionKind = 0;
+        unlock->collectionKind = c.kind;
         unlock->episodeName = name;
         unlock->progressLabel = Make("progress")->AddComponent<TextMesh>();
         button->SetActive(true);
         RunGameFrame();
         const int32_t highlights = button->GetComponents(TypeOf<EpisodeHighlight>())->Length();
         EXPECT_EQ(c.highlighted || c.preset ? 1 : 0, highlights);
-        EXPECT_EQ(c.unlocked, unlock->lockChild->get_gameObject()->get_activeSelf());
+        EXPECT_EQ(c.open, unlock->lockChild->get_gameObject()->get_activeSelf());
+        EXPECT_EQ(!c.open, unlock->priceRoot->get_gameObject()->get_activeSelf());
     }
 }
 

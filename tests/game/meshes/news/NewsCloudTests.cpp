@@ -242,6 +242,37 @@ TEST_F(NewsCloudTest, TheChannelScreenPausesTheGameWhileTheStandInsViewIsOpen)
     channel::settings::setMakerDomainSuffix("");
 }
 
+// Back while the stand-in's view is still loading (it has not reported open): the screen
+// closes and takes the channel's view down with it; the cancelled load changes nothing more.
+TEST_F(NewsCloudTest, BackBeforeTheViewReportsClosesTheScreenAndTheChannelsView)
+{
+    ChannelTestService channelService(*m_StandIn.service);
+    channelService.SetAnswer("/channel/1.2/content/videos", 200, R"({"content":[],"categories":[]})");
+    channel::settings::setMakerDomainSuffix(".maker.example/");
+    ChannelFrontPage front(channelService.FrontUrl());
+    GameTime::set_IsPaused(false);
+
+    Make("cloud services")->AddComponent<CloudServices>();
+    ASSERT_TRUE(RunUntil([] { return CloudServices::get_IsReady(); }));
+    Bml::Channel* channel = CloudServices::get_VideoChannel();
+    ASSERT_NE(channel, nullptr);
+    ZozezEngine::GameObject* object = Make("channel screen");
+    object->SetActive(false);
+    auto* screen = object->AddComponent<VideoChannelScreen>();
+    screen->Open(true, S("title"));
+    ASSERT_TRUE(RunUntil([&front] { return front.Loaded(); }));
+    ASSERT_TRUE(channel->IsChannelViewOpen());
+    ASSERT_FALSE(screen->viewOpen) << "the view has not reported yet";
+
+    screen->OnBackKey(27);
+    EXPECT_FALSE(object->get_activeSelf());
+    EXPECT_FALSE(channel->IsChannelViewOpen()) << "closing the screen closes the view";
+    RunUntil([] { return false; }, 1);
+    EXPECT_FALSE(object->get_activeSelf());
+    EXPECT_FALSE(GameTime::get_IsPaused());
+    channel::settings::setMakerDomainSuffix("");
+}
+
 TEST_F(NewsCloudTest, TheOverlayReportsThePicturesImpressionWhenTheScreenAllowsItAndATapAsTheClick)
 {
     AdsTestService& ads = *m_Ads;
