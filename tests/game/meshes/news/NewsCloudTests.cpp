@@ -119,6 +119,20 @@ protected:
         m_PreviousOpener = UIKit::InstallURLOpener(m_Opener);
     }
 
+    // A channel screen opened over the stand-in's channel once the cloud services are ready,
+    // the game's clock running; null when the services never came up.
+    VideoChannelScreen* OpenChannelScreen()
+    {
+        GameTime::set_IsPaused(false);
+        Make("cloud services")->AddComponent<CloudServices>();
+        if (!RunUntil([] { return CloudServices::get_IsReady(); }))
+            return nullptr;
+        ZozezEngine::GameObject* object = Make("channel screen");
+        object->SetActive(false);
+        auto* screen = object->AddComponent<VideoChannelScreen>();
+        screen->Open(true, S("title"));
+        return screen;
+    }
     void TearDown() override
     {
         CloudServices::quitting = true;
@@ -220,14 +234,10 @@ TEST_F(NewsCloudTest, TheChannelScreenPausesTheGameWhileTheStandInsViewIsOpen)
     channelService.SetAnswer("/channel/1.2/content/videos", 200, R"({"content":[],"categories":[]})");
     channel::settings::setMakerDomainSuffix(".maker.example/");
     ChannelFrontPage front(channelService.FrontUrl());
-    GameTime::set_IsPaused(false);
 
-    Make("cloud services")->AddComponent<CloudServices>();
-    ASSERT_TRUE(RunUntil([] { return CloudServices::get_IsReady(); }));
-    ZozezEngine::GameObject* object = Make("channel screen");
-    object->SetActive(false);
-    auto* screen = object->AddComponent<VideoChannelScreen>();
-    screen->Open(true, S("title"));
+    VideoChannelScreen* screen = OpenChannelScreen();
+    ASSERT_NE(screen, nullptr);
+    ZozezEngine::GameObject* object = screen->get_gameObject();
     ASSERT_TRUE(RunUntil([&front] { return front.Loaded(); }));
     ASSERT_TRUE(front.Ready());
     ASSERT_TRUE(RunUntil([screen] { return screen->viewOpen; }));
@@ -250,16 +260,12 @@ TEST_F(NewsCloudTest, BackBeforeTheViewReportsClosesTheScreenAndTheChannelsView)
     channelService.SetAnswer("/channel/1.2/content/videos", 200, R"({"content":[],"categories":[]})");
     channel::settings::setMakerDomainSuffix(".maker.example/");
     ChannelFrontPage front(channelService.FrontUrl());
-    GameTime::set_IsPaused(false);
 
-    Make("cloud services")->AddComponent<CloudServices>();
-    ASSERT_TRUE(RunUntil([] { return CloudServices::get_IsReady(); }));
+    VideoChannelScreen* screen = OpenChannelScreen();
+    ASSERT_NE(screen, nullptr);
+    ZozezEngine::GameObject* object = screen->get_gameObject();
     Bml::Channel* channel = CloudServices::get_VideoChannel();
     ASSERT_NE(channel, nullptr);
-    ZozezEngine::GameObject* object = Make("channel screen");
-    object->SetActive(false);
-    auto* screen = object->AddComponent<VideoChannelScreen>();
-    screen->Open(true, S("title"));
     ASSERT_TRUE(RunUntil([&front] { return front.Loaded(); }));
     ASSERT_TRUE(channel->IsChannelViewOpen());
     ASSERT_FALSE(screen->viewOpen) << "the view has not reported yet";
