@@ -15,6 +15,7 @@
 #include "Runtime/Mono/ScriptComponentQueries.h"
 #include "platform/runtime/Strings.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -160,23 +161,33 @@ ScriptingStringPtr GameObject_Get_Custom_PropTag(ScriptingObjectPtr self)
     return scripting_string_new(name.c_str());
 }
 
+// A script's tag name as the tag look-up takes it (its text up to the first NUL), in storage
+// kept per thread: some scripts look a tag up every frame.
+const std::string& TagName(ScriptingStringPtr tag)
+{
+    thread_local std::string name;
+    Managed::ToUtf8(tag, name);
+    name.resize(std::strlen(name.c_str()));
+    return name;
+}
+
 void GameObject_Set_Custom_PropTag(ScriptingObjectPtr self, ScriptingStringPtr value)
 {
     Zozez::GameObject& gameObject = GameObjectSelf(self);
-    const int32_t tag = TagNumberFromNameOrThrow(MonoStringToCpp(value).c_str());
+    const int32_t tag = TagNumberFromNameOrThrow(TagName(value));
     if (tag != -1)
         gameObject.SetTag(static_cast<uint16_t>(tag));
 }
 
 ScriptingObjectPtr GameObject_CUSTOM_FindGameObjectWithTag(ScriptingStringPtr tag)
 {
-    const int32_t tagNumber = TagNumberFromNameOrThrow(MonoStringToCpp(tag).c_str());
+    const int32_t tagNumber = TagNumberFromNameOrThrow(TagName(tag));
     return ScriptingWrapperFor(FindActiveGameObjectWithTag(static_cast<uint32_t>(tagNumber)));
 }
 
 ScriptingArrayPtr GameObject_CUSTOM_FindGameObjectsWithTag(ScriptingStringPtr tag)
 {
-    const int32_t tagNumber = TagNumberFromNameOrThrow(MonoStringToCpp(tag).c_str());
+    const int32_t tagNumber = TagNumberFromNameOrThrow(TagName(tag));
     // One buffer for every search, emptied (its storage kept) at the start of each.
     static std::vector<Zozez::GameObject*> found;
     found.clear();
