@@ -14,7 +14,6 @@
 #include "Classes/Zozez/DisplayManager.h"
 #include "Classes/Zozez/CameraCapture.h"
 #include "Classes/Zozez/WWWConnection.h"
-#include "Basalt/source/io/AppDataOutputStream.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/Files/WebArchiveStream.h"
@@ -235,7 +234,6 @@ bool ZozezAppController::DidFinishLaunching(UIKit::Application& app, const UIKit
         // to the disk: a sync per save costs the run more wall time than its frames.
         Managed::SetSyncToStorage(false);
         SetFileSyncToStorage(false);
-        io::setAppDataSyncToStorage(false);
     }
     const std::string bundle = GetBundlePath();
     const std::string data = m_Options.dataFolder.empty() ? GetDataFolderPath() : m_Options.dataFolder;

@@ -27,12 +27,6 @@ private:
     lang::Ptr<Impl> m_Impl;
 };
 
-// Whether closing a stream syncs its file to storage before the rename and the folder after
-// it (true unless set). A batch run turns it off, as for its other saves: the file is still
-// replaced whole, but not pushed through to the disk.
-void setAppDataSyncToStorage(bool sync);
-bool appDataSyncsToStorage();
-
 // With createFolders 1 the name's parent folder is created first.
 lang::Ptr<AppDataOutputStream> openAppDataOutput(const std::string& name, int32_t createFolders);
 inline lang::Ptr<AppDataOutputStream> openAppDataOutputStream(const std::string& name, bool createFolders)

@@ -6,7 +6,6 @@
 #include "Basalt/source/io/PathName.h"
 #include "Basalt/source/lang/Log.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -18,8 +17,6 @@ namespace io
 namespace
 {
 const char kOutputSource[] = "Basalt/source/io/std/AppDataOutputStream";
-
-std::atomic<bool> s_SyncToStorage{true};
 
 // Puts a finished rename on the disk: the folder entry is synced after the data.
 void syncFolderOf(const std::string& path)
@@ -100,7 +97,7 @@ public:
                                "Failed flushing, not saving %s: %s", path.c_str(), std::strerror(errno));
                 broken = true;
             }
-            if (appDataSyncsToStorage() && ::fsync(::fileno(file)) != 0)
+            if (::fsync(::fileno(file)) != 0)
             {
                 lang::log::log("AppDataOutputStream", kOutputSource, "~Impl", 151, lang::log::LEVEL_ERROR,
                                "Failed syncing, not saving %s: %s", path.c_str(), std::strerror(errno));
@@ -122,23 +119,12 @@ public:
                            "Cannot rename %s, not saving: %s", temporary.c_str(), std::strerror(errno));
             return;
         }
-        if (appDataSyncsToStorage())
-            syncFolderOf(path);
+        syncFolderOf(path);
     }
     std::string path;
     bool broken = false;
     FILE* file = nullptr;
 };
-
-void setAppDataSyncToStorage(bool sync)
-{
-    s_SyncToStorage.store(sync, std::memory_order_relaxed);
-}
-
-bool appDataSyncsToStorage()
-{
-    return s_SyncToStorage.load(std::memory_order_relaxed);
-}
 
 AppDataOutputStream::AppDataOutputStream(const std::string& name) : m_Impl(new Impl(Impl::constructPath(name)))
 {

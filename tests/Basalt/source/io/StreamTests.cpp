@@ -311,39 +311,6 @@ TEST_F(StreamTest, AppDataOutputReplacesTheFileOnlyWhenComplete)
     EXPECT_FALSE(io::exists(root + "/no"));
 }
 
-// Without syncing (a batch run) a closed stream's file replaces the old one unsynced: a
-// temporary file that cannot be synced is then put in place instead of being refused.
-TEST_F(StreamTest, UnsyncedOutputReplacesTheFileWithoutSyncingIt)
-{
-    struct Restore
-    {
-        bool synced = io::appDataSyncsToStorage();
-        ~Restore() { io::setAppDataSyncToStorage(synced); }
-    } restore;
-    auto save = [&](bool sync) {
-        std::ofstream(root + "/save.dat") << "old";
-        ::unlink((root + "/save.dat.tmp").c_str());
-        // A device that takes writes but cannot be synced.
-        EXPECT_EQ(0, ::symlink("/dev/null", (root + "/save.dat.tmp").c_str()));
-        io::setAppDataSyncToStorage(sync);
-        lang::Ptr<io::AppDataOutputStream> out(new io::AppDataOutputStream("save.dat"));
-        out->write("new", 3);
-    };
-    {
-        LogRecords log;
-        save(true);
-        EXPECT_TRUE(log.contains("Failed syncing, not saving " + root + "/save.dat: " + std::strerror(EINVAL)));
-        EXPECT_EQ("old", slurp(root + "/save.dat"));
-    }
-    {
-        LogRecords log;
-        save(false);
-        EXPECT_FALSE(log.contains("Failed syncing"));
-        EXPECT_EQ("", slurp(root + "/save.dat")) << "the temporary file (the device) took the file's place";
-        EXPECT_FALSE(io::exists(root + "/save.dat.tmp"));
-    }
-}
-
 TEST_F(StreamTest, FailedWriteOrFlushKeepsTheOldFile)
 {
     std::ofstream(root + "/save.dat") << "old";
