@@ -1,11 +1,14 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 
+#include "Runtime/BaseClasses/ClassDerivation.h"
 #include "Runtime/BaseClasses/LabelAllocator.h"
 #include "foundation/Logging/LogAssert.h"
 
 #include <cstdio>
 #include <cstring>
 #include <map>
+
+ClassDerivationMatrix g_ClassDerivationMatrix;
 
 namespace
 {
@@ -48,11 +51,6 @@ ClassRegistryState& Registry()
     return *s_ClassRegistry;
 }
 
-inline bool TestBit(const BitArray& bits, size_t index)
-{
-    return (bits[index >> 5] >> (index & 31)) & 1u;
-}
-
 inline void AssignBit(BitArray& bits, size_t index, bool value)
 {
     if (value)
@@ -89,6 +87,8 @@ void BuildDerivationMatrix()
             if (ancestor->classID >= 0 && ancestor->classID < width)
                 AssignBit(registry.derivation, static_cast<size_t>(k) * width + ancestor->classID, true);
     }
+    g_ClassDerivationMatrix.words = registry.derivation.data();
+    g_ClassDerivationMatrix.width = static_cast<uint32_t>(width);
 }
 
 template <ClassCallback ClassCallbacks::*Member>
@@ -116,6 +116,7 @@ void CleanupClassRegistry()
         return;
     for (auto& entry : s_ClassRegistry->records)
         ZZ_DELETE(entry.second, kMemBaseObject);
+    g_ClassDerivationMatrix = ClassDerivationMatrix();
     ZZ_DELETE(s_ClassRegistry, kMemBaseObject);
     s_ClassRegistry = nullptr;
 }
@@ -213,13 +214,7 @@ int32_t GetSuperClassID(int32_t classID)
 
 bool IsDerivedFrom(int32_t classID, int32_t baseClassID)
 {
-    const ClassRegistryState* registry = s_ClassRegistry;
-    if (registry == nullptr)
-        return false;
-    const uint32_t width = static_cast<uint32_t>(registry->rowWidth);
-    if (static_cast<uint32_t>(classID) >= width || static_cast<uint32_t>(baseClassID) >= width)
-        return false;
-    return TestBit(registry->derivation, static_cast<size_t>(classID) * width + baseClassID);
+    return IsDerivedFromInline(classID, baseClassID);
 }
 
 void FindAllDerivedClasses(int32_t baseClassID, std::vector<int32_t>& output, bool onlyConcrete)

@@ -85,7 +85,11 @@ Component* FindMainCamera()
 
 int32_t TagNumberFromNameOrThrow(const char* name)
 {
-    const std::string tagName = name != nullptr ? name : "";
+    return TagNumberFromNameOrThrow(std::string(name != nullptr ? name : ""));
+}
+
+int32_t TagNumberFromNameOrThrow(const std::string& tagName)
+{
     const int32_t tag = StringToTag(tagName);
     if (tag != -1)
         return tag;

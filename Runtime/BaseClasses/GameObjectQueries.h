@@ -27,6 +27,7 @@ Zozez::Component* FindMainCamera();
 // The tag number of a name; an unknown name raises "ZozezException" in the calling script
 // ("Tag: %s is not defined!") and answers -1.
 int32_t TagNumberFromNameOrThrow(const char* name);
+int32_t TagNumberFromNameOrThrow(const std::string& name);
 // The first component of exactly the class on the game object or one of its ancestors.
 Zozez::Component* GetComponentInParents(Zozez::GameObject& gameObject, int32_t classID);
 // Components derived from the class, depth first, each game object before its children;

@@ -2,6 +2,7 @@
 #include "foundation/Allocator/ThreadKept.h"
 
 #include "foundation/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ClassDerivation.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ObjectStamp.h"
@@ -97,7 +98,7 @@ void Object::SetIsPersistent(bool persistent)
 
 bool Object::IsDerivedFromClass(int32_t baseClassID) const
 {
-    return IsDerivedFrom(GetClassID(), baseClassID);
+    return IsDerivedFromInline(GetClassID(), baseClassID);
 }
 
 void Object::SetClassIDBits(int32_t classID)
@@ -283,7 +284,7 @@ size_t CollectDerived(int32_t classID, std::vector<Output>* output, bool sorted,
     found.clear();
     // The class identifiers the map holds: objects of other classes are not touched.
     s_IDToObject->ForEachWithClass([&](int32_t id, Object* object, int32_t objectClassID) {
-        if (!IsDerivedFrom(objectClassID, classID))
+        if (!IsDerivedFromInline(objectClassID, classID))
             return;
         ++count;
         if (output)

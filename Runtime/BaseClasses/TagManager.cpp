@@ -40,6 +40,7 @@ struct TagAndLayerTables
 };
 
 TagAndLayerTables* s_Tables = nullptr;
+uint64_t s_TagTablesVersion = 0;
 
 TagAndLayerTables& Tables()
 {
@@ -67,12 +68,19 @@ void InitializeTagsAndLayers()
 {
     if (s_Tables == nullptr)
         s_Tables = new TagAndLayerTables();
+    ++s_TagTablesVersion;
 }
 
 void CleanupTagsAndLayers()
 {
     delete s_Tables;
     s_Tables = nullptr;
+    ++s_TagTablesVersion;
+}
+
+uint64_t TagTablesVersion()
+{
+    return s_TagTablesVersion;
 }
 
 int32_t StringToTag(const std::string& name)
@@ -109,6 +117,7 @@ std::string LayerToName(uint32_t index)
 void RegisterTag(uint32_t tag, const std::string& name)
 {
     TagAndLayerTables& tables = Tables();
+    ++s_TagTablesVersion;
     if (!tables.nameToTag.emplace(name, static_cast<int32_t>(tag)).second && !name.empty())
         LogAgainstTagManager("Default GameObject Tag: " + name + " already registered");
     if (!tables.tagToName.emplace(tag, name).second)
@@ -130,6 +139,7 @@ void RegisterLayer(uint32_t index, const std::string& name)
 void ResetTagsAndLayers()
 {
     TagAndLayerTables& tables = Tables();
+    ++s_TagTablesVersion;
     tables.nameToTag.clear();
     tables.tagToName.clear();
     tables.layerNameToIndex.clear();

@@ -93,6 +93,9 @@ void ResetTagsAndLayers();
 // Runtime start-up and shut-down of the tables.
 void InitializeTagsAndLayers();
 void CleanupTagsAndLayers();
+// Moves whenever a tag is registered or the tables are emptied or made again, so a tag
+// number found for a name may be kept while it stands still.
+uint64_t TagTablesVersion();
 
 // Sorting-layer lookups through the context's TagManager (0 without one).
 uint32_t GetSortingLayerUserIDFromIndex(int32_t index);

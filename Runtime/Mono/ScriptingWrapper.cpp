@@ -1,5 +1,6 @@
 #include "Runtime/Mono/ScriptingWrapper.h"
 
+#include "Runtime/BaseClasses/ClassDerivation.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -90,7 +91,7 @@ Object* ScriptingObjectToNative(ScriptingObjectPtr wrapper, int32_t classID)
     Object* object = static_cast<Object*>(GetCachedPtrFromScriptingWrapper(wrapper));
     if (object == nullptr)
         object = PPtrToObject(instanceID);
-    if (object == nullptr || !IsDerivedFrom(object->GetClassID(), classID))
+    if (object == nullptr || !IsDerivedFromInline(object->GetClassID(), classID))
         return nullptr;
     return object;
 }

@@ -13,10 +13,13 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptComponentQueries.h"
+#include "platform/runtime/ObjectLayout.h"
 #include "platform/runtime/Strings.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -160,23 +163,61 @@ ScriptingStringPtr GameObject_Get_Custom_PropTag(ScriptingObjectPtr self)
     return scripting_string_new(name.c_str());
 }
 
+// A script's tag name as the tag look-up takes it (its text up to the first NUL), in storage
+// kept per thread: some scripts look a tag up every frame.
+const std::string& TagName(ScriptingStringPtr tag)
+{
+    thread_local std::string name;
+    Managed::ToUtf8(tag, name);
+    name.resize(std::strlen(name.c_str()));
+    return name;
+}
+
+// The number of a script's tag name. The last name found is kept per thread with its number:
+// a script asking for the same tag every frame then converts and searches nothing while the
+// tag tables stand still. An unknown name is looked up (and raises) every time.
+int32_t TagNumberOf(ScriptingStringPtr tag)
+{
+    struct Found
+    {
+        std::u16string name;
+        uint64_t version = 0;
+        int32_t number = -1;
+    };
+    thread_local Found last;
+    if (tag == nullptr)
+        return TagNumberFromNameOrThrow(TagName(tag));
+    const std::u16string_view name(tag->Chars(), static_cast<size_t>(tag->Length()));
+    const uint64_t version = TagTablesVersion();
+    if (last.number != -1 && last.version == version && name == last.name)
+        return last.number;
+    const int32_t number = TagNumberFromNameOrThrow(TagName(tag));
+    if (number != -1)
+    {
+        last.name.assign(name);
+        last.version = version;
+        last.number = number;
+    }
+    return number;
+}
+
 void GameObject_Set_Custom_PropTag(ScriptingObjectPtr self, ScriptingStringPtr value)
 {
     Zozez::GameObject& gameObject = GameObjectSelf(self);
-    const int32_t tag = TagNumberFromNameOrThrow(MonoStringToCpp(value).c_str());
+    const int32_t tag = TagNumberOf(value);
     if (tag != -1)
         gameObject.SetTag(static_cast<uint16_t>(tag));
 }
 
 ScriptingObjectPtr GameObject_CUSTOM_FindGameObjectWithTag(ScriptingStringPtr tag)
 {
-    const int32_t tagNumber = TagNumberFromNameOrThrow(MonoStringToCpp(tag).c_str());
+    const int32_t tagNumber = TagNumberOf(tag);
     return ScriptingWrapperFor(FindActiveGameObjectWithTag(static_cast<uint32_t>(tagNumber)));
 }
 
 ScriptingArrayPtr GameObject_CUSTOM_FindGameObjectsWithTag(ScriptingStringPtr tag)
 {
-    const int32_t tagNumber = TagNumberFromNameOrThrow(MonoStringToCpp(tag).c_str());
+    const int32_t tagNumber = TagNumberOf(tag);
     // One buffer for every search, emptied (its storage kept) at the start of each.
     static std::vector<Zozez::GameObject*> found;
     found.clear();

@@ -10,6 +10,7 @@
 #include "platform/runtime/Registration.h"
 
 #include <atomic>
+#include <string_view>
 #include <mutex>
 #include <new>
 #include <unordered_set>
@@ -383,11 +384,13 @@ Field* FindField(Class* klass, const char* name)
 {
     if (name == nullptr)
         return nullptr;
+    // Measured once: a name of another length is passed over without comparing characters.
+    const std::string_view wanted(name);
     for (Class* c = klass; c != nullptr; c = c->m_Parent)
     {
         for (Field* field : GetFields(c))
         {
-            if (field->m_Name == name)
+            if (std::string_view(field->m_Name) == wanted)
                 return field;
         }
     }
@@ -412,11 +415,12 @@ const Method* FindMethod(Class* klass, const char* name, int argumentCount, int 
 {
     if (name == nullptr)
         return nullptr;
+    const std::string_view wanted(name);
     for (Class* c = klass; c != nullptr; c = c->m_Parent)
     {
         for (const Method* method : GetMethods(c))
         {
-            if (method->m_Name != name)
+            if (std::string_view(method->m_Name) != wanted)
                 continue;
             if (argumentCount != -1 && method->ParameterCount() != argumentCount)
                 continue;

@@ -159,9 +159,20 @@ bool Visit(LivenessState* state, void* base)
     return true;
 }
 
+// The collector block a word points into, or null. Most words of a block are not addresses
+// in the collector's heap at all: those are told apart by the heap's bounds without a call.
+void* HeapBlockOf(void* word)
+{
+    const auto address = reinterpret_cast<uintptr_t>(word);
+    if (address < reinterpret_cast<uintptr_t>(GC_least_plausible_heap_addr) ||
+        address > reinterpret_cast<uintptr_t>(GC_greatest_plausible_heap_addr))
+        return nullptr;
+    return GC_base(word);
+}
+
 void ScanFrom(LivenessState* state, void* root)
 {
-    void* base = GC_base(root);
+    void* base = HeapBlockOf(root);
     if (base == nullptr || !Visit(state, base))
         return;
     while (!state->work.empty())
@@ -176,7 +187,7 @@ void ScanFrom(LivenessState* state, void* root)
         const size_t first = block.object ? 1 : 0;
         for (size_t i = first; i < bytes / sizeof(void*); ++i)
         {
-            void* target = GC_base(words[i]);
+            void* target = HeapBlockOf(words[i]);
             if (target != nullptr)
                 Visit(state, target);
         }

@@ -45,6 +45,20 @@ TEST(ClassRegistry, EveryRegisteredClassDerivesFromItselfAndObjectAndNotFromItsD
     EXPECT_FALSE(IsDerivedFrom(100000, kClassIDObject));
 }
 
+TEST(ClassRegistry, DerivationAnswersFollowTheRegistryThroughCleanupAndRebuild)
+{
+    ASSERT_TRUE(IsDerivedFrom(kClassIDRectTransform, kClassIDComponent));
+    CleanupClassRegistry();
+    // Without a registry nothing derives from anything, not even from itself.
+    EXPECT_FALSE(IsDerivedFrom(kClassIDRectTransform, kClassIDComponent));
+    EXPECT_FALSE(IsDerivedFrom(kClassIDObject, kClassIDObject));
+    InitializeClassRegistry();
+    EXPECT_FALSE(IsDerivedFrom(kClassIDObject, kClassIDObject)) << "no matrix before the callbacks run";
+    RunClassRegisterCallbacks();
+    EXPECT_TRUE(IsDerivedFrom(kClassIDRectTransform, kClassIDComponent));
+    EXPECT_FALSE(IsDerivedFrom(kClassIDComponent, kClassIDRectTransform));
+}
+
 TEST(ClassRegistry, LookupsAnswerTheDocumentedDefaults)
 {
     EXPECT_EQ(ClassNameToID("NoSuchClass"), -1);

@@ -136,6 +136,22 @@ TEST_F(ManagedApiTest, ActivityLayerAndTag)
               RaisedBy([] { GameObject::FindGameObjectsWithTag(Text("Nonsense")); }));
 }
 
+TEST_F(ManagedApiTest, TagLookupsFollowTheTagTablesWhenTheyChange)
+{
+    GameObject* crate = Make("Crate");
+    GameObject* barrel = Make("Barrel");
+    RegisterTag(20002, "Cargo");
+    crate->set_tag(Text("Cargo"));
+    EXPECT_TRUE(Object::op_Equality(GameObject::FindWithTag(Text("Cargo")), crate));
+    // The tables made again: the same name now stands for another number.
+    ResetTagsAndLayers();
+    RegisterTag(20003, "Cargo");
+    barrel->set_tag(Text("Cargo"));
+    EXPECT_TRUE(Object::op_Equality(GameObject::FindWithTag(Text("Cargo")), barrel));
+    EXPECT_TRUE(barrel->CompareTag(Text("Cargo")));
+    EXPECT_FALSE(crate->CompareTag(Text("Cargo")));
+}
+
 TEST_F(ManagedApiTest, FindByPathMatchesActiveObjectsAndRootsOnlyWithSlash)
 {
     GameObject* root = Make("Shelf");
