@@ -64,24 +64,24 @@ void GameCenterService::loginWithParams(const Parameters&, const LoginHandler& h
                          [this, handler, needsLogin]
                          {
                              // The platform's sign-in screen takes over; its outcome comes as a later run.
-                             if (needsLogin)
-                             {
-                                 presentSignInScreen();
+                             // Asked for a screen it does not give, the platform is answered as if
+                             // it had asked for none.
+                             if (needsLogin && presentSignInScreen())
                                  return;
-                             }
                              onLoginHandler(handler);
                          });
         });
 }
 
-void GameCenterService::presentSignInScreen()
+bool GameCenterService::presentSignInScreen()
 {
     std::shared_ptr<UIKit::ViewController> screen = m_GameKit->MakeSignInViewController();
-    UIKit::ViewController* top = SocialServiceUtils::topViewController();
-    if (!screen || top == nullptr)
-        return;
+    if (!screen)
+        return false;
     m_SignInScreen = std::move(screen);
-    top->PresentViewController(m_SignInScreen.get(), true);
+    if (UIKit::ViewController* top = SocialServiceUtils::topViewController())
+        top->PresentViewController(m_SignInScreen.get(), true);
+    return true;
 }
 
 void GameCenterService::startRequest(const std::shared_ptr<SocialServiceRequest>& request,

@@ -51,8 +51,9 @@ public:
                                    const ResponseHandler& handler);
 
 private:
-    // Shows the platform's sign-in screen, animated, on the top view controller.
-    void presentSignInScreen();
+    // Shows the platform's sign-in screen, animated, on the top view controller; false when
+    // the platform gives no screen.
+    bool presentSignInScreen();
 
     std::shared_ptr<GameKit::GameKitService> m_GameKit;
     std::string m_ServiceName;

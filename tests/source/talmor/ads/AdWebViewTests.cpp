@@ -366,6 +366,33 @@ TEST_F(AdWebViewTest, WebViewReportsCountOnlyInTheirState)
     EXPECT_FALSE(view->show()) << "still shown";
 }
 
+// A tracked ad reports a used link as its own click before the link is opened; an
+// interstitial goes at once, without its fade-out, while a banner stays.
+TEST_F(AdWebViewTest, ATrackedLinkIsReportedAndAnInterstitialLeavesAtOnce)
+{
+    for (const char* adType : {"interstitial", "banner"})
+    {
+        SCOPED_TRACE(adType);
+        listener.events.clear();
+        auto view = Load({{"type", "ad"},
+                          {"adType", adType},
+                          {"contentType", "rich-media"},
+                          {"content", "https://ads.example/rich"},
+                          {"track", "true"},
+                          {"linkEmbeddable", "true"}},
+                         0, 0, 320, 50);
+        ASSERT_TRUE(view->show());
+        Play(0.35);
+        listener.events.clear();
+        static_cast<bml::ads::WebView::Listener&>(*view).onWebViewLinkClicked(nullptr, "https://land.example/");
+        const bool interstitial = std::string(adType) == "interstitial";
+        EXPECT_EQ(listener.events,
+                  interstitial ? std::vector<std::string>({"click:", "state0", "open:https://land.example/ embedded"})
+                               : std::vector<std::string>({"click:", "open:https://land.example/ embedded"}));
+        EXPECT_EQ(view->isShown(), !interstitial);
+    }
+}
+
 TEST_F(AdWebViewTest, CloseButtonTimersAndAutoHide)
 {
     const AdMap ad{{"type", "ad"},

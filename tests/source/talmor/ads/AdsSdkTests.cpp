@@ -162,6 +162,82 @@ TEST_F(AdsSdkTest, SettingsThatAreNoObjectAreLoggedAndLoadNothing)
     EXPECT_EQ(record.message.rfind("Failed to parse SDK config: ", 0), 0u) << record.message;
 }
 
+// What the bridge's listener hears, in the listener's terms.
+struct BridgeListener : bml::ads::AdsSdk::Listener
+{
+    void onAdReady(bml::ads::AdsSdk&, bool ready) override { heard.push_back(ready ? "ready" : "none"); }
+    void onAdShown(bml::ads::AdsSdk&) override { heard.push_back("shown"); }
+    void onAdHidden(bml::ads::AdsSdk&, bool completed) override { heard.push_back(completed ? "done" : "hidden"); }
+    void onClick(bml::ads::AdsSdk&) override { heard.push_back("click"); }
+    void onAdSizeChanged(bml::ads::AdsSdk&, int w, int h) override
+    {
+        heard.push_back(std::to_string(w) + "x" + std::to_string(h));
+    }
+    void onCachingRequest(bml::ads::AdsSdk&, const std::string& url, const std::string& ext) override
+    {
+        heard.push_back("cache " + url + " " + ext);
+    }
+    void onUrlOpenRequest(bml::ads::AdsSdk&, const std::string& url) override { heard.push_back("open " + url); }
+    std::vector<std::string> heard;
+};
+
+// An adapter that takes no downloaded files.
+struct NoFilesAdapter : FakeAdapter
+{
+    using FakeAdapter::FakeAdapter;
+    bool respondsToCachingResult() const override { return false; }
+};
+
+// Reports before a listener are dropped, later ones reach it slot by slot; without an adapter
+// the host's calls do nothing; an adapter without the caching message gets no download result.
+TEST_F(AdsSdkTest, TheBridgePassesReportsOnlyToItsListenerAndCallsOnlyAnAdapter)
+{
+    BridgeListener listener;
+    lang::Ptr<bml::ads::AdsSdk> sdk(new bml::ads::AdsSdk(bml::ads::AdsSdk::Banner));
+    sdk->load("FakeNet", "{}");
+    ASSERT_NE(FakeAdapter::last, nullptr);
+    bml::ads::AdsSdkInterfaceDelegate& reports = *FakeAdapter::last->delegate;
+    reports.onAdReady(true);
+    sdk->setListener(&listener);
+    reports.onAdReady(false);
+    reports.onAdShown();
+    reports.onAdHidden(true);
+    reports.onClick();
+    reports.onAdSizeChanged(640, 100);
+    reports.onCachingRequest("https://x/a.mp4", "mp4");
+    reports.onUrlOpenRequest("https://x/");
+    EXPECT_EQ(listener.heard, (std::vector<std::string>{"none", "shown", "done", "click", "640x100",
+                                                        "cache https://x/a.mp4 mp4", "open https://x/"}));
+
+    // No such network: the listener hears no ad, and the host's calls reach nothing.
+    journal.clear();
+    listener.heard.clear();
+    sdk->load("", "{}");
+    EXPECT_EQ(listener.heard, std::vector<std::string>{"none"});
+    sdk->poke();
+    sdk->present();
+    sdk->dismiss();
+    sdk->setCachingResult("/tmp/a.mp4", true);
+    EXPECT_EQ(journal, std::vector<std::string>{"setDelegate:nil"}) << "only the old adapter was detached";
+
+    ObjC::RegisterClass("NoFilesSdk", [] {
+        struct Factory : bml::ads::AdsSdkFactory
+        {
+            std::unique_ptr<bml::ads::AdsSdkInterface> createSdk(bool banner) override
+            {
+                return std::make_unique<NoFilesAdapter>(banner);
+            }
+        };
+        return std::make_shared<Factory>();
+    });
+    sdk->load("NoFiles", "{}");
+    journal.clear();
+    sdk->setCachingResult("/tmp/a.mp4", true);
+    sdk->poke();
+    EXPECT_EQ(journal, std::vector<std::string>{"poke"});
+    ObjC::UnregisterClass("NoFilesSdk");
+}
+
 TEST_F(AdsSdkTest, WhichAdsTheViewTakes)
 {
     const struct

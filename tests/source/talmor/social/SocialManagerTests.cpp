@@ -591,3 +591,27 @@ TEST_F(SocialTest, GameCenterSignInScreenIsPresentedWithoutAnsweringTheLogin)
     GameKit::SetGameKitFactory(nullptr);
     UIKit::Application::Destroy();
 }
+
+// Asked to sign in but given no screen to show, the service answers the login at once: not
+// signed in, so a queued request behind it is not held.
+TEST_F(SocialTest, GameCenterWithoutASignInScreenAnswersTheLoginAtOnce)
+{
+    struct NoScreenKit : GameKit::ScriptedGameKit
+    {
+        std::shared_ptr<UIKit::ViewController> MakeSignInViewController() override { return nullptr; }
+    };
+    static std::shared_ptr<NoScreenKit> kit;
+    kit = std::make_shared<NoScreenKit>();
+    kit->signInScreen = std::make_shared<UIKit::ViewController>(); // makes the kit ask for a screen
+    GameKit::SetGameKitFactory([]() -> std::shared_ptr<GameKit::GameKitService> { return kit; });
+    bml::Social& social = *bml::swigSocialInstance();
+    social.configure({bml::Social::Platform});
+
+    std::vector<std::string> heard;
+    social.login(bml::Social::Platform, [&](bool ok, const std::string& id) { heard.push_back(ok ? "in " + id : "out"); });
+    pump();
+    EXPECT_EQ(heard, std::vector<std::string>{"out"});
+
+    social.configure({});
+    kit.reset();
+}

@@ -358,6 +358,16 @@ TEST_F(Microblog, FailedLoginsAndRequestsItCannotServe)
     ASSERT_TRUE(unknown->error.has_value());
     EXPECT_EQ(unknown->error->code, bml::socialerrors::kUnknownRequest);
     EXPECT_TRUE(log.contains("Unknown request type: SocialAppRequest"));
+
+    // Access refused: the log-in fails and logs out, but the preferred account stays.
+    SocialKit::AccountStore::Default().SetAccessGranted(SocialKit::kTwitterAccountType, false);
+    ASSERT_TRUE(logIn());
+    SocialKit::AccountStore::Default().SetAccessGranted(SocialKit::kTwitterAccountType, true);
+    EXPECT_EQ(login->first.value_or(""), "@first");
+    ASSERT_TRUE(login->second.has_value());
+    EXPECT_EQ(login->second->code, bml::socialerrors::kLoginFailed);
+    EXPECT_FALSE(twitter.isLoggedIn());
+    EXPECT_EQ(ObjC::UserDefaults::Standard().StringForKey(bml::TwitterService::kKeyPreferredAccount), "@first");
 }
 
 // The profile's name is the preferred account's, else the answer's screen name; a friends
