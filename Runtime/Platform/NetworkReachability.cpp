@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <sstream>
 
 namespace
@@ -70,6 +71,19 @@ void ScanIpv6Routes(const std::string& table, bool& lan, bool& carrier)
     }
 }
 
+struct RouteTables
+{
+    std::mutex mutex;
+    std::string ipv4;
+    std::string ipv6;
+};
+
+RouteTables& OverriddenTables()
+{
+    static RouteTables tables;
+    return tables;
+}
+
 std::string ReadSmallFile(const char* path)
 {
     std::string text;
@@ -96,8 +110,26 @@ int32_t ReachabilityFromRouteTables(const std::string& ipv4Table, const std::str
     return carrier ? kReachableViaCarrierDataNetwork : kNotReachable;
 }
 
+void SetRouteTablesOverride(const std::string& ipv4Path, const std::string& ipv6Path)
+{
+    RouteTables& tables = OverriddenTables();
+    std::lock_guard<std::mutex> lock(tables.mutex);
+    tables.ipv4 = ipv4Path;
+    tables.ipv6 = ipv6Path;
+}
+
 int32_t GetInternetReachability()
 {
-    return ReachabilityFromRouteTables(ReadSmallFile(PlatformNames::kIpv4RouteTable),
-                                       ReadSmallFile(PlatformNames::kIpv6RouteTable));
+    std::string ipv4 = PlatformNames::kIpv4RouteTable;
+    std::string ipv6 = PlatformNames::kIpv6RouteTable;
+    {
+        RouteTables& tables = OverriddenTables();
+        std::lock_guard<std::mutex> lock(tables.mutex);
+        if (!tables.ipv4.empty() || !tables.ipv6.empty())
+        {
+            ipv4 = tables.ipv4;
+            ipv6 = tables.ipv6;
+        }
+    }
+    return ReachabilityFromRouteTables(ReadSmallFile(ipv4.c_str()), ReadSmallFile(ipv6.c_str()));
 }

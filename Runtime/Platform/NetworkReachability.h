@@ -17,3 +17,6 @@ int32_t GetInternetReachability();
 
 // The same answer from the texts of /proc/net/route and /proc/net/ipv6_route.
 int32_t ReachabilityFromRouteTables(const std::string& ipv4Table, const std::string& ipv6Table);
+
+// Reads the route tables from these files instead (tests); empty paths remove the override.
+void SetRouteTablesOverride(const std::string& ipv4Path, const std::string& ipv6Path);

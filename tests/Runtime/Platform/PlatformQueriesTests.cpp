@@ -137,6 +137,19 @@ TEST(NetworkReachability, DefaultRoutesDecideTheAnswer)
         EXPECT_EQ(ReachabilityFromRouteTables(c.ipv4, c.ipv6), c.expected) << c.ipv4 << c.ipv6;
     const int live = GetInternetReachability();
     EXPECT_TRUE(live == 0 || live == 1 || live == 2);
+
+    // Tables read from other files, until the override is removed.
+    const std::string dir = MakeTestTempDir("routes");
+    const std::string carrier = dir + "/route";
+    const std::string empty = dir + "/ipv6_route";
+    ASSERT_TRUE(WriteBytesToFile((kRouteHeader + carrierDefault).data(), (kRouteHeader + carrierDefault).size(), carrier));
+    ASSERT_TRUE(WriteBytesToFile("", 0, empty));
+    SetRouteTablesOverride(carrier, empty);
+    EXPECT_EQ(kReachableViaCarrierDataNetwork, GetInternetReachability());
+    SetRouteTablesOverride(empty, empty);
+    EXPECT_EQ(kNotReachable, GetInternetReachability());
+    SetRouteTablesOverride("", "");
+    EXPECT_EQ(live, GetInternetReachability());
 }
 
 TEST(PlatformQueries, DoNotBackUpMarksExistingFilesOnly)

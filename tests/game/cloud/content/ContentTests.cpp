@@ -7,6 +7,7 @@
 #include "tests/game/GameTestPlayer.h"
 
 #include "Runtime/Files/ApplicationFolders.h"
+#include "Runtime/Platform/NetworkReachability.h"
 #include "Runtime/Platform/PlatformFolders.h"
 #include "Runtime/Utilities/Argv.h"
 #include "bindings/native/Services.h"
@@ -34,6 +35,7 @@
 #include "game/services/GameSettings.h"
 #include "game/services/Services.h"
 #include "managed/engine/Animation.h"
+#include "managed/engine/Application.h"
 #include "managed/engine/AnimationClip.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Renderer.h"
@@ -171,6 +173,7 @@ protected:
         GameProgress::store = nullptr;
         GameProgress::instance = nullptr;
         RegisterApplicationFolderQueries(ApplicationFolderQueries());
+        SetRouteTablesOverride("", "");
     }
 
     // A banner object with its placeholder, ready and fallback children, each with a renderer;
@@ -852,6 +855,60 @@ TEST_F(ContentTest, ARunningWaitRestartsItsTimeOutAndARefusedShowFallsBackOnlyUn
     EXPECT_TRUE(banner->readyRenderer->get_enabled()) << "the next report replaces the fallback view";
     EXPECT_FALSE(banner->fallbackDisplay->get_gameObject()->get_activeSelf());
     CloudServices::OnAdStateChanged(first, 4);
+}
+
+// A device without a network: the controller gives up before any connection check, and the
+// banner shows its fallback look, without keeping it, wherever it finds the device offline.
+TEST_F(ContentTest, ADeviceWithoutANetworkMakesThePlacementUnavailableAndTheBannerFallBack)
+{
+    const std::string dir = MakeTestTempDir("content-routes");
+    const std::string lan = dir + "/lan";
+    const std::string none = dir + "/none";
+    std::ofstream(lan) << "Iface\tDestination\tGateway\tFlags\neth0\t00000000\t0101A8C0\t0003\n";
+    std::ofstream(none) << "Iface\tDestination\tGateway\tFlags\n";
+    SetRouteTablesOverride(none, none);
+    ASSERT_EQ(ZozezEngine::NetworkReachability::NotReachable, ZozezEngine::Application::get_internetReachability());
+
+    RecentCheck(true); // a connection check would answer online at once
+    AdPlacement* controller = Controller();
+    controller->Prepare();
+    EXPECT_EQ((std::vector<std::string>{"loading", "unavailable"}), TakeHeard());
+    EXPECT_EQ(AdPlacement::kUnavailable, controller->state);
+    controller->Dispose();
+
+    Make("settings")->AddComponent<GameSettings>()->settings = Managed::New<GameSettingsRecord>();
+    GameSettings::instance->settings->flagH = true;
+    SetRouteTablesOverride(lan, none);
+    OnlineContent* banner = MakeBannerObject()->AddComponent<OnlineContent>();
+    RunGameFrame(0.02);
+    String* first = OnlineContentService::Placement(1);
+    ZozezEngine::GameObject* fallback = banner->fallbackDisplay->get_gameObject();
+    const auto fallbackLook = [&] { return fallback->get_activeSelf() && !banner->readyRenderer->get_enabled(); };
+    CloudServices::OnAdStateChanged(first, 3);
+    ASSERT_FALSE(fallbackLook());
+    SetRouteTablesOverride(none, none);
+
+    banner->Refresh(true);
+    EXPECT_TRUE(fallbackLook()) << "Prepare offline, even with the content ready";
+    EXPECT_EQ(OnlineContentService::kStateNotReady, banner->get_PlacementState());
+    EXPECT_FALSE(banner->waiting);
+    EXPECT_FALSE(banner->fallbackActive);
+    CloudServices::OnAdStateChanged(first, 3);
+    EXPECT_FALSE(fallbackLook()) << "the next report replaces the look";
+
+    banner->OnConnectivity(false);
+    EXPECT_TRUE(fallbackLook()) << "an offline answer while the device is offline too";
+    CloudServices::OnAdStateChanged(first, 3);
+    ASSERT_FALSE(fallbackLook());
+
+    OnlineContent::showingInstanceId = -1;
+    EventDispatcher<GameEvent>::Send(GameEvent(ContentNames::kShowContentEvent));
+    RunGameFrame(0.02);
+    EXPECT_TRUE(fallbackLook()) << "a show request offline";
+    EXPECT_EQ(-1, OnlineContent::showingInstanceId);
+    EXPECT_FALSE(GameTime::get_IsPaused());
+    CloudServices::OnAdStateChanged(first, 4);
+    SetRouteTablesOverride("", "");
 }
 
 TEST_F(ContentTest, TheCountdownShowsItsTimeWithHundredthsAndCountsOnlyWhileALevelIsPlayed)

@@ -636,6 +636,34 @@ TEST_F(GroundSurfaceTest, BoundaryPointsOnAMissingSideAreLoggedAndAtTheOrigin)
     EXPECT_TRUE(log.Contains("GroundSurface: no boundary side 5")) << log.Text();
 }
 
+// The surface's bounds work on its own boundary and nodes: the corner walk, clamping, and the
+// end projections, each leaving out the curve segment that its own end node starts.
+TEST_F(GroundSurfaceTest, TheBoundsCornersClampAndProjectTheCurveEndsOfTheSurface)
+{
+    GroundSurface* surface = MakeSurface({{5, 1}, {6, 3}, {9, 0.5F}, {1, 0.5F}}, Rect(0, 0, 10, 10));
+    SurfaceBounds* bounds = surface->get_Bounds();
+    Managed::Array<Vector2>* corners = bounds->GetCorners();
+    ASSERT_EQ(5, corners->m_Length);
+    const Vector2 walk[] = {{10, 0}, {0, 0}, {0, 10}, {10, 10}, {10, 0}};
+    for (int32_t i = 0; i < 5; ++i)
+        EXPECT_EQ(walk[i], (*corners)[i]) << i;
+    Vector2 outside(-2, 12);
+    bounds->Clamp(outside);
+    EXPECT_EQ(Vector2(0, 10), outside);
+
+    // The start (5, 1): the bottom and the right are behind the curve, the left is free.
+    Vector2 start = surface->nodes->get_Item(0)->position;
+    EXPECT_EQ(1, bounds->ProjectStart(start));
+    EXPECT_EQ(Vector2(0, 1), start);
+    // The same curve run backwards ends at (5, 1): the end sees the same sides.
+    GroundSurface* reversed = MakeSurface({{1, 0.5F}, {9, 0.5F}, {6, 3}, {5, 1}}, Rect(0, 0, 10, 10));
+    Vector2 end = reversed->nodes->get_Item(3)->position;
+    EXPECT_EQ(1, reversed->get_Bounds()->ProjectEnd(end));
+    EXPECT_EQ(Vector2(0, 1), end);
+    Vector2 alsoEnd = reversed->nodes->get_Item(3)->position;
+    EXPECT_EQ(1, SurfaceShape::ProjectEnd(reversed->MakeCurve(reversed->NodePositions()), alsoEnd));
+}
+
 TEST(SurfaceNode, EqualityIsByPositionAndTheHashRoundsHalvesToEven)
 {
     GroundTests::StartGroundPlayer();

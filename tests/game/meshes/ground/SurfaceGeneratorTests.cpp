@@ -246,11 +246,24 @@ TEST_F(SurfaceGeneratorTest, PeakListsMapUserPeaksAndScaleRandomHeights)
     for (int32_t i = 0; i < 3; ++i)
         EXPECT_EQ(0.0F, flat->get_Item(i).y) << "no chance: height 0";
 
+    // The random point draws its chance, its height and its x in that order.
+    ZozezEngine::Random::set_seed(21);
+    ZozezEngine::Random::get_value();
+    const float height = ZozezEngine::Random::get_value();
+    const float x = ZozezEngine::Random::get_value();
+    ASSERT_LT(height, 1.0F);
+    ZozezEngine::Random::set_seed(21);
     Points* user = HeightProfiles::BuildPeakList(3, 1.0F, true, rect, PointsOf({{0, 25}, {25, 0}}));
     ASSERT_EQ(3, user->get_Count());
     EXPECT_EQ(Vector2(0.5F, 1.0F), user->get_Item(0));
     EXPECT_EQ(Vector2(0.75F, 0.5F), user->get_Item(1));
-    EXPECT_LE(user->get_Item(2).y, 1.0F) << "a user peak at the top keeps random heights unscaled";
+    EXPECT_EQ(Vector2(x, height), user->get_Item(2)) << "a user peak at the top keeps random heights unscaled";
+
+    // Below the top the user peaks stay as they are and only the random heights reach 1.
+    Points* low = HeightProfiles::BuildPeakList(3, 1.0F, true, rect, PointsOf({{0, 0}}));
+    ASSERT_EQ(3, low->get_Count());
+    EXPECT_EQ(Vector2(0.5F, 0.5F), low->get_Item(0));
+    EXPECT_FLOAT_EQ(1.0F, std::max(low->get_Item(1).y, low->get_Item(2).y));
 }
 
 TEST_F(SurfaceGeneratorTest, PeakProfilesGradeValleysByGapAndReadBackByMode)

@@ -1694,6 +1694,54 @@ TEST_F(NewsPanelTest, ThreePagesDrawThreeDotsAndTheCurrentPagesDotIsTheCurrentIm
     ZozezEngine::Object::DestroyImmediate(twoQuads, false);
 }
 
+// The strip's page is the nearer one, clamped to the pages there are; a dragged strip follows
+// the finger, at a fifth of it past the first or the last page.
+TEST_F(NewsPanelTest, TheStripRoundsToTheNearerPageAndResistsPastEitherEnd)
+{
+    NewsPanel* panel = MakePanel();
+    std::string items;
+    for (int i = 0; i < 9; ++i)
+        items += (i ? ", " : "") + Item("appA", "zozezpuzzle", "100000003");
+    ASSERT_TRUE(Load(panel, Document(items)));
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
+    ASSERT_EQ(panel->lastPage, 2);
+    const float page = panel->openOffset;
+    ASSERT_EQ(page, -200.0F);
+    const struct
+    {
+        float pages;
+        int32_t current;
+    } rounding[] = {{0.4F, 0}, {0.5F, 0}, {0.6F, 1}, {1.25F, 1}, {1.75F, 2}, {2.6F, 2}, {3.7F, 2}, {-0.7F, 0}};
+    for (const auto& c : rounding)
+    {
+        panel->pageOffset = page * c.pages;
+        EXPECT_EQ(c.current, panel->CurrentPage()) << c.pages << " pages along";
+    }
+
+    const struct
+    {
+        float from;
+        float delta;
+        float moved;
+    } drags[] = {
+        {-100.0F, -10.0F, -10.0F},  // between the pages: with the finger
+        {-400.0F, 10.0F, 10.0F},    // on the last page, back towards the others
+        {-401.0F, -10.0F, -2.0F},   // past the last page
+        {5.0F, 10.0F, 2.0F},        // past the first page
+    };
+    panel->pageDragging = true;
+    for (const auto& c : drags)
+    {
+        panel->pageOffset = c.from;
+        panel->pageDragDistance = 3.0F;
+        panel->pointerDelta = c.delta;
+        panel->ScrollPages();
+        EXPECT_FLOAT_EQ(c.from + c.moved, panel->pageOffset) << "from " << c.from;
+        EXPECT_FLOAT_EQ(3.0F + std::fabs(c.moved), panel->pageDragDistance) << "from " << c.from;
+    }
+    panel->pageDragging = false;
+}
+
 // The drawn offsets ease towards the logical ones by 100 x the frame time, at most all the way.
 TEST_F(NewsPanelTest, TheDrawnOffsetsEaseByAHundredTimesTheFrameTime)
 {
