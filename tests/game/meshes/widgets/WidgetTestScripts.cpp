@@ -34,6 +34,7 @@ void StartWidgetPlayer()
             Managed::RegisterClass<BoundTarget>(image);
             Managed::RegisterClass<PanelWatcher>(image);
             Managed::RegisterClass<LoggedWidget>(image);
+            Managed::RegisterClass<HookedWidget>(image);
             Managed::RegisterClass<InputListener>(image);
             Managed::RegisterClass<DragLog>(image);
             Managed::RegisterClass<TypedCallTarget>(image);
@@ -101,6 +102,18 @@ void BoundTarget::HitTimes(int32_t times)
 void LoggedWidget::OnReleased()
 {
     WidgetTests::Log().push_back(NameOf(this) + " released");
+}
+
+void HookedWidget::OnAwake()
+{
+    WidgetTests::Log().push_back(NameOf(this) + " awake release " + (activateOnRelease ? "1" : "0"));
+    activateOnPress = true;
+}
+
+void HookedWidget::OnFrame()
+{
+    WidgetTests::Log().push_back(NameOf(this) + " frame grown " +
+                                 (get_transform()->get_localScale().x > 1.0F ? "1" : "0"));
 }
 
 void InputListener::OnInput(int32_t kind, ZozezEngine::Vector3 position)

@@ -62,6 +62,20 @@ public:
     ZZ_METHOD(OnReleased);
 };
 
+// A widget whose awake hook turns on activation at the press and logs
+// "<object name> awake release <0|1>" with the release flag as the hook finds it, and whose
+// frame hook logs "<object name> frame grown <0|1>" (local scale x above 1).
+class HookedWidget : public WidgetState
+{
+    ZZ_CLASS(HookedWidget, WidgetState);
+
+public:
+    void OnAwake();
+    ZZ_METHOD(OnAwake);
+    void OnFrame();
+    ZZ_METHOD(OnFrame);
+};
+
 // Listens to a widget's input events: logs "<object name> heard <kind> at <x> held <0|1>"
 // with the widget's held flag as the listener finds it.
 class InputListener : public ZozezEngine::MonoBehaviour
