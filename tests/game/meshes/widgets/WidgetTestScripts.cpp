@@ -67,6 +67,24 @@ void MakeTouchable(ZozezEngine::GameObject* object)
     object->AddComponent<ZozezEngine::BoxCollider>();
     object->set_layer(NameToLayer(GameTags::kInterfaceLayer));
 }
+
+std::vector<WireBox>& WireBoxCapture::Boxes()
+{
+    static std::vector<WireBox> boxes;
+    return boxes;
+}
+
+WireBoxCapture::WireBoxCapture()
+    : ScopedInternalCall(reinterpret_cast<void*>(+[](const ZozezEngine::Vector3* centre, const ZozezEngine::Vector3* size)
+                                                 { Boxes().push_back({*centre, *size}); }))
+{
+    Boxes().clear();
+}
+
+WireBoxCapture::~WireBoxCapture()
+{
+    Boxes().clear();
+}
 } // namespace WidgetTests
 
 namespace

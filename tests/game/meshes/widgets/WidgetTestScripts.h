@@ -7,6 +7,7 @@
 #include "game/meshes/widgets/WidgetState.h"
 #include "managed/engine/Camera.h"
 #include "tests/game/GameTestPlayer.h"
+#include "tests/support/EngineModes.h"
 
 #include <string>
 #include <vector>
@@ -25,6 +26,22 @@ ZozezEngine::Camera* MakeInterfaceCamera(GameTest& test, ZozezEngine::GameObject
 ZozezEngine::Vector3 WorldUnder(ZozezEngine::Camera* camera, float viewX, float viewY);
 // A box collider on the interface layer.
 void MakeTouchable(ZozezEngine::GameObject* object);
+
+// One wire box of an editor preview: its centre and size.
+struct WireBox
+{
+    ZozezEngine::Vector3 centre, size;
+};
+using WireCubeCell = ZozezEngine::detail::InternalCallCell<
+    "ZozezEngine.Gizmos::INTERNAL_CALL_DrawWireCube(ZozezEngine.Vector3&,ZozezEngine.Vector3&)">;
+// The wire boxes drawn while this lives, in order.
+class WireBoxCapture : ScopedInternalCall<WireCubeCell>
+{
+public:
+    WireBoxCapture();
+    ~WireBoxCapture();
+    static std::vector<WireBox>& Boxes();
+};
 } // namespace WidgetTests
 
 // Logs "<object name> hit", "<object name> hit <text>" and "<object name> hit <n> times".
