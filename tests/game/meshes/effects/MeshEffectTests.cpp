@@ -644,6 +644,35 @@ TEST_F(MeshEffectTest, SetupMakesTheTriggerChildOnceAndRefreshesItsSpheres)
     EXPECT_TRUE(main->get_enabled());
 }
 
+// Switching on moves the main sphere's object to the trigger layer again (switching off
+// leaves it where it is); a disc's second set-up takes its one sphere back from the trigger
+// child and makes it a trigger again.
+TEST_F(MeshEffectTest, SwitchingOnRestoresTheTriggerLayerAndADiscSetupTakesItsSphereBack)
+{
+    MeshEffect* disc = MakeEffect("Disc", MeshEffect::kKindDisc, Vector3(0, 0, 0));
+    disc->colliderRadius = 2.0F;
+    disc->SetupColliders();
+    SphereCollider* sphere = disc->mainCollider;
+    ASSERT_TRUE(IsAlive(sphere));
+    EXPECT_NEAR(0.2F, sphere->get_radius(), 1e-6F);
+    GameObject* child = sphere->get_gameObject();
+    const int32_t triggerLayer = ZozezEngine::LayerMask::NameToLayer(Managed::NewString(EffectNames::kTriggerLayer));
+    ASSERT_NE(0, triggerLayer);
+    child->set_layer(0);
+    disc->set_Enabled(false);
+    EXPECT_EQ(0, child->get_layer()) << "switching off leaves the layer";
+    disc->set_Enabled(true);
+    EXPECT_EQ(triggerLayer, child->get_layer());
+
+    sphere->set_isTrigger(false);
+    disc->mainCollider = nullptr;
+    disc->SetupColliders();
+    EXPECT_EQ(sphere, disc->mainCollider);
+    EXPECT_EQ(1, child->GetComponents(TypeOf<SphereCollider>())->Length());
+    EXPECT_TRUE(sphere->get_isTrigger());
+    EXPECT_NEAR(2.0F, sphere->get_radius(), 1e-6F) << "on: the full radius";
+}
+
 TEST_F(MeshEffectTest, RenderQueueIsWrittenOnceIntoTheSharedMaterial)
 {
     Material* shared = MakeMaterial();

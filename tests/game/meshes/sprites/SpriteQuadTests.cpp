@@ -345,6 +345,39 @@ TEST_F(SpriteQuadTest, EditModeRefreshesFromThePrefabAndMarksMeshesUnsaved)
     EXPECT_FALSE(IsAlive(mesh)) << "edit mode destroys at once";
 }
 
+// The edit-mode refresh draws only on an object whose renderer shows a textured material.
+TEST_F(SpriteQuadTest, TheEditModeRefreshNeedsATexturedMaterial)
+{
+    struct Case
+    {
+        const char* what;
+        bool renderer, material, texture;
+    };
+    const Case cases[] = {
+        {"no renderer", false, false, false},
+        {"no material", true, false, false},
+        {"a material without a texture", true, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GameObject* object = Make("bare quad");
+        object->AddComponent<MeshFilter>();
+        if (c.renderer)
+        {
+            auto* renderer = object->AddComponent<MeshRenderer>();
+            if (c.material)
+                renderer->set_sharedMaterial(TexturedMaterial(c.texture ? 64 : 0, c.texture ? 64 : 0));
+        }
+        auto* quad = object->AddComponent<SpriteQuad>();
+        quad->spriteName = Managed::NewString("red");
+        EditMode edit;
+        quad->EditorRefresh();
+        EXPECT_FALSE(IsAlive(Shown(quad)));
+        EXPECT_EQ(nullptr, quad->editAtlas);
+    }
+}
+
 TEST_F(SpriteQuadTest, ThePlayingEngineSkipsTheEditModeRefresh)
 {
     SpriteQuad* quad = MakeQuad("digit0");

@@ -244,6 +244,41 @@ TEST_F(TiledSpritePanelTest, EditModeBuildsFromThePrefabWithUnsavedMeshes)
     Object::DestroyImmediate(panel);
     EXPECT_FALSE(IsAlive(mesh));
 }
+// Outside play the panel draws only through a renderer showing a textured material, and the
+// playing engine skips the edit-mode refresh altogether.
+TEST_F(TiledSpritePanelTest, TheEditModeRefreshNeedsATexturedMaterialAndEditMode)
+{
+    struct Case
+    {
+        const char* what;
+        int texture;
+        bool editMode;
+    };
+    const Case cases[] = {
+        {"a material without a texture", 0, true},
+        {"playing", 64, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GameObject* object = MakeDrawable("panel", c.texture, c.texture);
+        object->AddComponent<MeshlessSpriteQuad>()->spriteName = Managed::NewString("panel");
+        auto* panel = object->AddComponent<TiledSpritePanel>();
+        if (c.editMode)
+        {
+            EditMode edit;
+            panel->EditorRefresh();
+        }
+        else
+        {
+            panel->EditorRefresh();
+        }
+        EXPECT_FALSE(IsAlive(Shown(panel)));
+        EXPECT_EQ(nullptr, panel->editAtlas);
+        EXPECT_EQ(0, panel->builtWidth);
+    }
+}
+
 TEST_F(TiledSpritePanelTest, ADestroyedPanelTakesTheMeshItsFilterShows)
 {
     // The panel's filter ends up showing a mesh the panel did not build: that one goes with

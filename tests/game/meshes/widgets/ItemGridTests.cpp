@@ -59,6 +59,34 @@ TEST_F(LayoutTest, SevenItemsInFiveColumnsWrapIntoASecondRowFromTheStart)
     EXPECT_TRUE(IsNull(first)) << "cleared items are destroyed";
 }
 
+// The editor preview draws previewCount cells of the template's size where the layout puts
+// items, wrapping at the column count; without a template it draws nothing.
+TEST_F(LayoutTest, TheGridPreviewDrawsItsCellsWhereTheLayoutPutsItems)
+{
+    GameObject* itemTemplate = Make("template");
+    itemTemplate->SetActive(false);
+    auto* quad = itemTemplate->AddComponent<MeshlessSpriteQuad>();
+    quad->pixelWidth = 192; // 5 units
+    quad->pixelHeight = 96;
+    auto* grid = Make("grid")->AddComponent<ItemGrid>();
+    grid->columns = 3;
+    grid->previewCount = 4;
+    WidgetTests::WireBoxCapture capture;
+    grid->OnDrawGizmos();
+    EXPECT_TRUE(capture.Boxes().empty()) << "no template, no preview";
+    grid->itemTemplate = itemTemplate;
+    grid->OnDrawGizmos();
+    const Vector3 centres[] = {{-10.0F, -1.25F, 0.0F}, {0.0F, -1.25F, 0.0F}, {10.0F, -1.25F, 0.0F},
+                               {-10.0F, -11.25F, 0.0F}};
+    ASSERT_EQ(4U, capture.Boxes().size());
+    for (size_t i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(centres[i], capture.Boxes()[i].centre);
+        EXPECT_EQ(Vector3(5.0F, 2.5F, 0.0F), capture.Boxes()[i].size);
+    }
+}
+
 TEST_F(LayoutTest, AFittedRowClosesItsGapsThenSqueezesToTheScreen)
 {
     const float half = 1024.0F * 10.0F / 768.0F;

@@ -22,6 +22,7 @@ namespace ScrollingButtonTrayTests
 {
 using namespace ZozezEngine;
 using WidgetTests::TakeLog;
+using WidgetTests::WireBox;
 using Log = std::vector<std::string>;
 
 constexpr double kFrame = 1.0 / 60.0;
@@ -453,6 +454,77 @@ TEST_F(ScrollingButtonTrayTest, AnUnfittedTrayMeasuresItsViewBetweenTheArrowsOnc
                      ->get_enabled())
         << "its collider off";
     EXPECT_TRUE(tray->rightArrowShown);
+}
+
+// The editor preview draws previewCount cells over the layout's rows and columns and parks
+// the cells beyond them at x = 100000; outside play it also marks the view of a 4:3 screen,
+// from the margin to the right edge, as high as the left arrow's hit box.
+TEST_F(ScrollingButtonTrayTest, ThePreviewParksCellsBeyondTheRowsAndOutsidePlayMarksTheView)
+{
+    ScrollingButtonTray* tray = MakeTray(10, Vector2(6.0F, 6.0F), 2);
+    ASSERT_EQ(2, tray->get_Rows());
+    ASSERT_EQ(5, tray->columns);
+    tray->margin = 2.0F;
+    const Vector3 own = tray->get_transform()->get_position();
+    const float x0 = own.x - (tray->scroll + 6.0F * 4.0F * 0.5F);
+    WidgetTests::WireBoxCapture capture;
+    tray->OnDrawGizmos();
+    ASSERT_EQ(20U, capture.Boxes().size()) << "playing: the cells only";
+    for (size_t i = 0; i < 20; ++i)
+    {
+        SCOPED_TRACE(i);
+        const Vector3 expected = i < 10 ? Vector3(x0 + 6.0F * float(i % 5), own.y - 2.5F + 6.0F - 6.0F * float(i / 5), own.z)
+                                        : Vector3(ScrollingButtonTray::kParkedX, 0.0F, 0.0F);
+        EXPECT_NEAR(expected.x, capture.Boxes()[i].centre.x, 1e-4F);
+        EXPECT_NEAR(expected.y, capture.Boxes()[i].centre.y, 1e-4F);
+        EXPECT_EQ(expected.z, capture.Boxes()[i].centre.z);
+        EXPECT_EQ(Vector3(5.0F, 5.0F, 0.0F), capture.Boxes()[i].size);
+    }
+
+    capture.Boxes().clear();
+    {
+        EditMode edit;
+        tray->OnDrawGizmos();
+    }
+    ASSERT_EQ(21U, capture.Boxes().size());
+    const float height = tray->leftArrow->get_transform()
+                             ->Find(Managed::NewString(ScrollingButtonTray::kHitBoxName))
+                             ->GetComponent<BoxCollider>()
+                             ->get_bounds()
+                             .get_size()
+                             .y;
+    ASSERT_GT(height, 0.0F);
+    const WireBox view = capture.Boxes().back();
+    EXPECT_NEAR(1.0F, view.centre.x, 1e-4F) << "from 2 - 40/3 to 40/3";
+    EXPECT_EQ(own.y, view.centre.y);
+    EXPECT_EQ(own.z, view.centre.z);
+    EXPECT_NEAR(80.0F / 3.0F - 2.0F, view.size.x, 1e-4F);
+    EXPECT_FLOAT_EQ(height, view.size.y);
+}
+
+// The arrow width is the x extent of the left hit box's sprite size turned by the hit box's
+// rotation, and the page is the view less two and a half of it.
+TEST_F(ScrollingButtonTrayTest, TheArrowWidthFollowsTheHitBoxRotation)
+{
+    struct Case
+    {
+        float degrees, width;
+    };
+    const Case cases[] = {{0.0F, 2.5F}, {90.0F, 5.0F}, {180.0F, 2.5F}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.degrees);
+        ScrollingButtonTray* tray = MakeTray(10, Vector2(10.0F, 10.0F));
+        Transform* hitBox = tray->leftArrow->get_transform()->Find(Managed::NewString(ScrollingButtonTray::kHitBoxName));
+        auto* quad = hitBox->GetComponent<SpriteQuad>();
+        quad->pixelWidth = 96; // 2.5 units across, 5 up
+        quad->pixelHeight = 192;
+        hitBox->set_localRotation(Quaternion::Euler(0.0F, 0.0F, c.degrees));
+        tray->Start();
+        EXPECT_NEAR(c.width, tray->arrowWidth, 1e-4F);
+        EXPECT_NEAR(80.0F / 3.0F - 2.5F * c.width, tray->pageWidth, 1e-3F);
+        ZozezEngine::Object::DestroyImmediate(tray->get_gameObject());
+    }
 }
 
 TEST_F(ScrollingButtonTrayTest, ATrayWithoutAnItemTemplateFailsAtStartWithAClearError)

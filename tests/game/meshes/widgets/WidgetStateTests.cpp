@@ -14,7 +14,10 @@
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
+#include "tests/support/EngineModes.h"
 #include "tests/support/LogCapture.h"
+
+#include <optional>
 
 namespace WidgetStateTests
 {
@@ -218,6 +221,66 @@ TEST_F(WidgetStateTest, AReleaseActivatesTheParentWidgetBeforeTheChild)
     Send(child, 0);
     Send(child, 1);
     EXPECT_EQ((Log{"parent target hit", "child target hit"}), TakeLog());
+}
+
+// With activation at the press the walk runs parent first both ways: the press activates
+// the parent, then the child; the release runs the parent's release hook, then the child's.
+TEST_F(WidgetStateTest, PressAndReleaseWalkFromTheParentWidgetDown)
+{
+    LoggedWidget* parent = MakeWidget("parent", "parent target", {true});
+    LoggedWidget* child = MakeWidget("child", "child target", {true});
+    child->get_transform()->set_parent(parent->get_transform());
+    Send(child, 0);
+    Send(child, 1);
+    EXPECT_EQ((Log{"parent target hit", "child target hit", "parent released", "child released"}), TakeLog());
+}
+
+// The awake hook runs before the release flag is settled, so a derived widget that asks for
+// activation at the press there loses activation at the release; the frame hook runs after
+// the frame's scale step.
+TEST_F(WidgetStateTest, TheAwakeHookRunsBeforeTheFlagsSettleAndTheFrameHookAfterTheScale)
+{
+    GameObject* object = Make("hooked");
+    object->SetActive(false);
+    auto* widget = object->AddComponent<HookedWidget>();
+    object->SetActive(true);
+    EXPECT_EQ(Log{"hooked awake release 1"}, TakeLog());
+    EXPECT_FALSE(widget->activateOnRelease);
+    Send(widget, 0);
+    RunGameFrame(kFrame);
+    EXPECT_EQ(Log{"hooked frame grown 1"}, TakeLog());
+}
+
+// Held or hovered grows the widget; inside the editor only hovered without being held does.
+TEST_F(WidgetStateTest, InsideTheEditorOnlyAHoveredWidgetThatIsNotHeldGrows)
+{
+    struct Case
+    {
+        const char* what;
+        bool editor;
+        int kind;
+        bool grows;
+    };
+    const Case cases[] = {
+        {"pressed", false, 0, true},
+        {"hovered", false, 2, true},
+        {"pressed, in the editor", true, 0, false},
+        {"hovered, in the editor", true, 2, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LoggedWidget* widget = MakeWidget("widget", "target");
+        Send(widget, c.kind);
+        {
+            std::optional<InEditor> editor;
+            if (c.editor)
+                editor.emplace();
+            RunGameFrame(kFrame);
+        }
+        EXPECT_EQ(c.grows, widget->get_transform()->get_localScale().x > 1.0F);
+        ZozezEngine::Object::DestroyImmediate(widget->get_gameObject());
+    }
 }
 
 TEST_F(WidgetStateTest, TheTypedCallRunsWithAFreshObjectBeforeTheBinding)

@@ -34,6 +34,7 @@ void StartWidgetPlayer()
             Managed::RegisterClass<BoundTarget>(image);
             Managed::RegisterClass<PanelWatcher>(image);
             Managed::RegisterClass<LoggedWidget>(image);
+            Managed::RegisterClass<HookedWidget>(image);
             Managed::RegisterClass<InputListener>(image);
             Managed::RegisterClass<DragLog>(image);
             Managed::RegisterClass<TypedCallTarget>(image);
@@ -65,6 +66,24 @@ void MakeTouchable(ZozezEngine::GameObject* object)
 {
     object->AddComponent<ZozezEngine::BoxCollider>();
     object->set_layer(NameToLayer(GameTags::kInterfaceLayer));
+}
+
+std::vector<WireBox>& WireBoxCapture::Boxes()
+{
+    static std::vector<WireBox> boxes;
+    return boxes;
+}
+
+WireBoxCapture::WireBoxCapture()
+    : ScopedInternalCall(reinterpret_cast<void*>(+[](const ZozezEngine::Vector3* centre, const ZozezEngine::Vector3* size)
+                                                 { Boxes().push_back({*centre, *size}); }))
+{
+    Boxes().clear();
+}
+
+WireBoxCapture::~WireBoxCapture()
+{
+    Boxes().clear();
 }
 } // namespace WidgetTests
 
@@ -101,6 +120,18 @@ void BoundTarget::HitTimes(int32_t times)
 void LoggedWidget::OnReleased()
 {
     WidgetTests::Log().push_back(NameOf(this) + " released");
+}
+
+void HookedWidget::OnAwake()
+{
+    WidgetTests::Log().push_back(NameOf(this) + " awake release " + (activateOnRelease ? "1" : "0"));
+    activateOnPress = true;
+}
+
+void HookedWidget::OnFrame()
+{
+    WidgetTests::Log().push_back(NameOf(this) + " frame grown " +
+                                 (get_transform()->get_localScale().x > 1.0F ? "1" : "0"));
 }
 
 void InputListener::OnInput(int32_t kind, ZozezEngine::Vector3 position)

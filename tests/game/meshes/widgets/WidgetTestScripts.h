@@ -7,6 +7,7 @@
 #include "game/meshes/widgets/WidgetState.h"
 #include "managed/engine/Camera.h"
 #include "tests/game/GameTestPlayer.h"
+#include "tests/support/EngineModes.h"
 
 #include <string>
 #include <vector>
@@ -25,6 +26,22 @@ ZozezEngine::Camera* MakeInterfaceCamera(GameTest& test, ZozezEngine::GameObject
 ZozezEngine::Vector3 WorldUnder(ZozezEngine::Camera* camera, float viewX, float viewY);
 // A box collider on the interface layer.
 void MakeTouchable(ZozezEngine::GameObject* object);
+
+// One wire box of an editor preview: its centre and size.
+struct WireBox
+{
+    ZozezEngine::Vector3 centre, size;
+};
+using WireCubeCell = ZozezEngine::detail::InternalCallCell<
+    "ZozezEngine.Gizmos::INTERNAL_CALL_DrawWireCube(ZozezEngine.Vector3&,ZozezEngine.Vector3&)">;
+// The wire boxes drawn while this lives, in order.
+class WireBoxCapture : ScopedInternalCall<WireCubeCell>
+{
+public:
+    WireBoxCapture();
+    ~WireBoxCapture();
+    static std::vector<WireBox>& Boxes();
+};
 } // namespace WidgetTests
 
 // Logs "<object name> hit", "<object name> hit <text>" and "<object name> hit <n> times".
@@ -60,6 +77,20 @@ class LoggedWidget : public WidgetState
 public:
     void OnReleased();
     ZZ_METHOD(OnReleased);
+};
+
+// A widget whose awake hook turns on activation at the press and logs
+// "<object name> awake release <0|1>" with the release flag as the hook finds it, and whose
+// frame hook logs "<object name> frame grown <0|1>" (local scale x above 1).
+class HookedWidget : public WidgetState
+{
+    ZZ_CLASS(HookedWidget, WidgetState);
+
+public:
+    void OnAwake();
+    ZZ_METHOD(OnAwake);
+    void OnFrame();
+    ZZ_METHOD(OnFrame);
 };
 
 // Listens to a widget's input events: logs "<object name> heard <kind> at <x> held <0|1>"
