@@ -294,6 +294,58 @@ TEST_F(VideoPlayerTest, SkippingAndFailingEndTheShowing)
     EXPECT_EQ(events, Events({"endcard:ready", "Impression", "start", "Error", "ended:ok:100"}));
 }
 
+// A loaded end card follows only an unskipped end at or above the threshold; a player that
+// fails while shown and still loading ends the showing with an error at 0 %.
+TEST_F(VideoPlayerTest, TheEndCardFollowsOnlyAnUnskippedEndAtTheThreshold)
+{
+    const struct
+    {
+        const char* properties;
+        int at;
+        bool skip;
+        Events expected;
+    } cases[] = {
+        {"{}", 36, false, {"Error", "ended:error:60"}},
+        {R"({"videoCompletePercentage":30})", 24, true, {"firstQuartile", "skip", "complete", "ended:ok:40"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.properties);
+        player->setMode(2, c.properties);
+        player->loadEndCard("https://media.example/endcard", "");
+        Spin();
+        ASSERT_TRUE(player->load("https://media.example/clip.mp4"));
+        AVFoundation::ScriptedMediaPlayer& media = *playback->players.back();
+        player->present();
+        media.BecomeReady(playback->assets.begin()->second.description);
+        events.clear();
+        if (c.skip)
+        {
+            At(media, c.at);
+            Overlay().skipTapped();
+        }
+        else
+        {
+            media.currentTime = AVFoundation::MediaTime::Make(c.at, 1);
+            media.FailToEnd("decoder gone");
+        }
+        EXPECT_FALSE(player->view().IsHidden()) << "no end card over the player";
+        EXPECT_EQ(events, c.expected);
+    }
+
+    // Shown while loading, then the item never tells its status.
+    events.clear();
+    player->setMode(0, "");
+    ASSERT_TRUE(player->load("https://media.example/clip.mp4"));
+    player->present();
+    for (UIKit::View* view : player->view().GetSubviews())
+        EXPECT_EQ(dynamic_cast<bml::ads::VideoOverlay*>(view), nullptr) << "mode 0 has no overlay";
+    lang::event::process(9.0f);
+    EXPECT_EQ(events, Events());
+    lang::event::process(1.0f);
+    EXPECT_EQ(events, Events({"Error", "ended:error:0"}));
+}
+
 // The link button reports the share watched and playback goes on; the end card's links
 // arrive decoded and its track requests as they came.
 TEST_F(VideoPlayerTest, TheLinkAndTheEndCardsReportsReachTheDelegate)
@@ -346,6 +398,7 @@ TEST_F(VideoPlayerTest, LoadingFailuresAndTheTimeOut)
     lang::event::process(11.0f);
     EXPECT_FALSE(player->load("https://media.example/slow.mp4")) << "still loading";
     AVFoundation::InstallPlaybackBackend(playback);
+    EXPECT_EQ(events, Events()) << "a player never shown reports no failure";
 }
 
 struct MaskController : UIKit::ViewController

@@ -179,7 +179,9 @@ TEST(ChannelContentTest, VideoWithOnlyAnIdTakesDefaults)
     EXPECT_EQ("https://share/reelstv/video/v1/group/g1", video.sharingUrl);
 
     VideoInfo full = parseVideo(R"({"id":"v2","length":30000,"shareable":false,"noAds":true,
-        "sharingUrl":"s","contentUrl":"c","ageRating":"FI_7","title":"t","playbackEndUrl":"e"})");
+        "sharingUrl":"s","contentUrl":"c","ageRating":"FI_7","title":"t","playbackEndUrl":"e",
+        "marketingName":"m","thumbnailUrl":"th","sharingDescription":"sd","playbackProgressUrl":"pp",
+        "playbackStartUrl":"ps"})");
     EXPECT_EQ(30000, full.length);
     EXPECT_FALSE(full.shareable);
     EXPECT_TRUE(full.noAds);
@@ -187,6 +189,13 @@ TEST(ChannelContentTest, VideoWithOnlyAnIdTakesDefaults)
     EXPECT_EQ("c", full.contentUrl);
     EXPECT_EQ("FI_7", full.ageRating);
     EXPECT_EQ("e", full.playbackEndUrl);
+    EXPECT_EQ("v2", full.id);
+    EXPECT_EQ("t", full.title);
+    EXPECT_EQ("m", full.marketingName);
+    EXPECT_EQ("th", full.thumbnailUrl);
+    EXPECT_EQ("sd", full.sharingDescription);
+    EXPECT_EQ("pp", full.playbackProgressUrl);
+    EXPECT_EQ("ps", full.playbackStartUrl);
 }
 
 TEST(ChannelContentTest, CategoryChoice)
@@ -226,12 +235,14 @@ TEST(ChannelContentTest, CuePointsAndPromotions)
            "images":[{"id":"low-res","url":"L"},{"id":"high-res","name":"n","url":"H"},{"id":"other","url":"O"},
              {"id":"medium-res","url":"M"}],
            "actions":[{"id":"redirect","url":"R"},{"id":"appstore","url":"A"},{"id":"google-play","url":"G"}],
-           "animation":{"type":"slide","direction":"left"}}},
-        {"name":"short","type":"promotion","milliseconds":20000,"metadata":{"name":"keep","durationMillis":8000}},
+           "animation":{"type":"slide","direction":"right"}}},
+        {"name":"short","type":"promotion","milliseconds":20000,"metadata":{"name":"keep","durationMillis":8000,
+         "scaleFactor":{"pressed":{"width":0.75,"height":0.5}}}},
         {"name":"noTime","type":"midroll"}]})";
     VideoInfo video = parseVideo(json);
     ASSERT_EQ(2u, video.cuePoints.size());
     EXPECT_EQ("p1", video.cuePoints[0].name);
+    EXPECT_EQ("promotion", video.cuePoints[0].type);
     EXPECT_FLOAT_EQ(20.0f, video.cuePoints[0].time);
 
     const auto& banner = video.promotions.at("banner");
@@ -247,9 +258,13 @@ TEST(ChannelContentTest, CuePointsAndPromotions)
     EXPECT_EQ("A", banner.actionUrlAppStore);
     EXPECT_EQ("G", banner.actionUrlGooglePlay);
     EXPECT_EQ("left", banner.positionX);
+    EXPECT_EQ("top", banner.positionY);
     EXPECT_EQ("slide", banner.animationType);
+    EXPECT_EQ("right", banner.animationFromDirection);
     EXPECT_EQ(1024, banner.referenceWidth);
     EXPECT_FLOAT_EQ(8.0f, video.promotions.at("keep").durationInSeconds); // 30 - 8 - 20 = 2
+    EXPECT_FLOAT_EQ(0.75f, video.promotions.at("keep").pressedWidth);
+    EXPECT_FLOAT_EQ(0.5f, video.promotions.at("keep").pressedHeight);
     EXPECT_TRUE(video.promotions.count("")); // the metadata-less cue point's default element
 
     VideoInfo off = parseVideo(json, false);
