@@ -113,6 +113,16 @@ public:
         s_Lines.push_back("info " + Managed::ToUtf8(info->get_Name()) + " " + std::to_string(info->get_Size()));
     }
     ZZ_METHOD(OnInfo);
+    // Which of the two stand-in assets an information answer holds, and how many it holds.
+    static void OnInfoNames(Bml::AssetsInfoDict* infos)
+    {
+        std::string line = "infos";
+        for (const char* name : {"intro.png", "outro.png"})
+            if (infos->ContainsKey(S(name)))
+                line += std::string(" ") + name;
+        s_Lines.push_back(line + " of " + std::to_string(infos->get_Count()));
+    }
+    ZZ_METHOD(OnInfoNames);
     static void OnAssetError(Bml::StringList* requested, Bml::StringList* failed, int32_t code, System::String*)
     {
         s_Lines.push_back("assets failed " + std::to_string(code) + " " + std::to_string(requested->get_Count()) +
@@ -691,6 +701,31 @@ TEST_F(ServiceCloud, AssetsAreFetchedAndLoadedThroughTheirDirector)
     info->set_Url(S("c"));
     EXPECT_EQ(Managed::ToUtf8(info->ToString()), "a b c");
     info->Dispose();
+
+    // The native layer's own names over the same store: without names every asset's
+    // information, with names only theirs; the local copy's path and hash, empty without one.
+    service->PutAssetFile("outro.png", CloudAssetFile{"other bytes", "", "", -1});
+    void* part = Bml::Assets::getCPtr(assets);
+    const auto handle = [](System::Delegate* callback) { return Bml::detail::NewCallbackHandle(callback); };
+    Bml::BmlPINVOKE::Assets_fetchAssetInfo__SWIG_1(part, handle(Make<Bml::ServiceAssets_InfoCallback>("OnInfoNames", 1)),
+                                                    handle(onError));
+    ASSERT_TRUE(Hear(7));
+    EXPECT_EQ(Heard::s_Lines[6], "infos intro.png outro.png of 2");
+    Bml::StringList* outro = Bml::StringList::New();
+    outro->Add(S("outro.png"));
+    Bml::BmlPINVOKE::Assets_fetchAssetInfo__SWIG_0(part, Bml::StringList::getCPtr(outro),
+                                                    handle(Make<Bml::ServiceAssets_InfoCallback>("OnInfoNames", 1)),
+                                                    handle(onError));
+    ASSERT_TRUE(Hear(8));
+    EXPECT_EQ(Heard::s_Lines[7], "infos outro.png of 1");
+    outro->Dispose();
+    const auto text = [](System::String* answer) { return Managed::ToUtf8(answer); };
+    EXPECT_NE(text(Bml::BmlPINVOKE::Assets_getLocalPath(part, S("intro.png"))).find("/assets_service/intro.png"),
+              std::string::npos);
+    EXPECT_EQ(text(Bml::BmlPINVOKE::Assets_getLocalHash(part, S("intro.png"))),
+              Managed::ToUtf8(assets->GetFileHash(S("intro.png"))));
+    EXPECT_EQ(text(Bml::BmlPINVOKE::Assets_getLocalPath(part, S("outro.png"))), "") << "never loaded";
+    EXPECT_EQ(text(Bml::BmlPINVOKE::Assets_getLocalHash(part, S("outro.png"))), "");
 }
 
 TEST_F(ServiceCloud, ServerAndNetworkTimeArriveThroughTheirDirectors)

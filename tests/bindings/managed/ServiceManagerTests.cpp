@@ -1292,5 +1292,156 @@ TEST_F(ServiceLookUp, EachDirectorDropsItsHooksUntilConnectedAndThenHandsThemToI
     BmlPINVOKE::delete_AgeGenderQuery(query);
 }
 
+// A slot that notes its position with the handle it was given.
+std::vector<std::pair<size_t, intptr_t>> s_HandleSlots;
+template <size_t I, class H> struct HandleSlot;
+template <size_t I, class... A> struct HandleSlot<I, void (*)(intptr_t, A...)>
+{
+    static void Run(intptr_t handle, A...) { s_HandleSlots.emplace_back(I, handle); }
+};
+template <class Hooks, size_t... I> std::vector<void*> HandleSlotsIn(std::index_sequence<I...>)
+{
+    return {reinterpret_cast<void*>(&HandleSlot<I, std::tuple_element_t<I, Hooks>>::Run)...};
+}
+// One slot per hook of the director, in hook order, as its connect entry point takes them.
+template <class D, class... H> std::vector<void*> HandleSlots(void (D::*)(H...))
+{
+    return HandleSlotsIn<std::tuple<H...>>(std::index_sequence_for<H...>{});
+}
+
+// The hook entry points of the mailbox, messaging and notification services: connected through
+// their connect entry points, the plain ones reach hook k's slot with handle k; their twins
+// run the class's own empty hooks and reach no slot. A plain service object stores nothing.
+TEST_F(ServiceLookUp, MessageServiceHookEntryPointsReachTheirSlotsAndTheirTwinsNone)
+{
+    void* mailbox = BmlPINVOKE::ServiceManager_getMailbox(native);
+    void* messaging = BmlPINVOKE::ServiceManager_getMessaging__SWIG_1(native);
+    void* notifications = BmlPINVOKE::ServiceManager_getNotifications(native, S("token"));
+    std::vector<bml::Message> messages(1);
+    std::vector<bml::Messaging::FetchResponse> responses;
+    bml::Message message;
+    bml::Messaging::ActorHandle actor;
+    bml::Messaging::ActorInfo info;
+
+    struct Row
+    {
+        const char* service;
+        std::function<void()> connect;
+        std::function<void()> plain;
+        std::function<void()> twins;
+        size_t hooks;
+    };
+    const Row rows[] = {
+        {"ServiceMailbox",
+         [&]
+         {
+             const auto s = HandleSlots(&SwigDirector_ServiceMailbox::swig_connect_director);
+             BmlPINVOKE::ServiceMailbox_director_connect(mailbox, s[0], s[1], s[2], s[3], s[4], s[5]);
+         },
+         [&]
+         {
+             BmlPINVOKE::ServiceMailbox_callSendErrorCallback(mailbox, 0, 1);
+             BmlPINVOKE::ServiceMailbox_callDeleteSuccessCallback(mailbox, 1);
+             BmlPINVOKE::ServiceMailbox_callStateChangedCallback(mailbox, 2, 1);
+             BmlPINVOKE::ServiceMailbox_callSendSuccessCallback(mailbox, 3);
+             BmlPINVOKE::ServiceMailbox_callMessagesReceivedCallback(mailbox, 4, &messages);
+             BmlPINVOKE::ServiceMailbox_callDeleteErrorCallback(mailbox, 5, 1);
+         },
+         [&]
+         {
+             BmlPINVOKE::ServiceMailbox_callSendErrorCallbackSwigExplicitServiceMailbox(mailbox, 0, 1);
+             BmlPINVOKE::ServiceMailbox_callDeleteSuccessCallbackSwigExplicitServiceMailbox(mailbox, 1);
+             BmlPINVOKE::ServiceMailbox_callStateChangedCallbackSwigExplicitServiceMailbox(mailbox, 2, 1);
+             BmlPINVOKE::ServiceMailbox_callSendSuccessCallbackSwigExplicitServiceMailbox(mailbox, 3);
+             BmlPINVOKE::ServiceMailbox_callMessagesReceivedCallbackSwigExplicitServiceMailbox(mailbox, 4, &messages);
+             BmlPINVOKE::ServiceMailbox_callDeleteErrorCallbackSwigExplicitServiceMailbox(mailbox, 5, 1);
+         },
+         6},
+        {"ServiceMessaging",
+         [&]
+         {
+             const auto s = HandleSlots(&SwigDirector_ServiceMessaging::swig_connect_director);
+             BmlPINVOKE::ServiceMessaging_director_connect(messaging, s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7],
+                                                           s[8], s[9], s[10], s[11]);
+         },
+         [&]
+         {
+             BmlPINVOKE::ServiceMessaging_callMessageSentCallback(messaging, 0, &message);
+             BmlPINVOKE::ServiceMessaging_callMessagesFetchedCallback(messaging, 1, &messages);
+             BmlPINVOKE::ServiceMessaging_callActorHandleCallback(messaging, 2, &actor);
+             BmlPINVOKE::ServiceMessaging_callFetchResponsesCallback(messaging, 3, &responses);
+             BmlPINVOKE::ServiceMessaging_callMessageCallback(messaging, 4, &message);
+             BmlPINVOKE::ServiceMessaging_callMessagesCallback(messaging, 5, &messages);
+             BmlPINVOKE::ServiceMessaging_callMessageListCallback(messaging, 6, &messages);
+             BmlPINVOKE::ServiceMessaging_callVoidCallback(messaging, 7);
+             BmlPINVOKE::ServiceMessaging_callActorInfoCallback(messaging, 8, &info);
+             BmlPINVOKE::ServiceMessaging_callActorCreatedCallback(messaging, 9, &actor);
+             BmlPINVOKE::ServiceMessaging_callErrorCallback(messaging, 10, 3);
+             BmlPINVOKE::ServiceMessaging_callMessageDeletedCallback(messaging, 11);
+         },
+         [&]
+         {
+             using P = BmlPINVOKE;
+             P::ServiceMessaging_callMessageSentCallbackSwigExplicitServiceMessaging(messaging, 0, &message);
+             P::ServiceMessaging_callMessagesFetchedCallbackSwigExplicitServiceMessaging(messaging, 1, &messages);
+             P::ServiceMessaging_callActorHandleCallbackSwigExplicitServiceMessaging(messaging, 2, &actor);
+             P::ServiceMessaging_callFetchResponsesCallbackSwigExplicitServiceMessaging(messaging, 3, &responses);
+             P::ServiceMessaging_callMessageCallbackSwigExplicitServiceMessaging(messaging, 4, &message);
+             P::ServiceMessaging_callMessagesCallbackSwigExplicitServiceMessaging(messaging, 5, &messages);
+             P::ServiceMessaging_callMessageListCallbackSwigExplicitServiceMessaging(messaging, 6, &messages);
+             P::ServiceMessaging_callVoidCallbackSwigExplicitServiceMessaging(messaging, 7);
+             P::ServiceMessaging_callActorInfoCallbackSwigExplicitServiceMessaging(messaging, 8, &info);
+             P::ServiceMessaging_callActorCreatedCallbackSwigExplicitServiceMessaging(messaging, 9, &actor);
+             P::ServiceMessaging_callErrorCallbackSwigExplicitServiceMessaging(messaging, 10, 3);
+             P::ServiceMessaging_callMessageDeletedCallbackSwigExplicitServiceMessaging(messaging, 11);
+         },
+         12},
+        {"ServiceNotifications",
+         [&]
+         {
+             const auto s = HandleSlots(&SwigDirector_ServiceNotifications::swig_connect_director);
+             BmlPINVOKE::ServiceNotifications_director_connect(notifications, s[0], s[1]);
+         },
+         [&]
+         {
+             BmlPINVOKE::ServiceNotifications_callSuccessCallback(notifications, 0);
+             BmlPINVOKE::ServiceNotifications_callErrorCallback(notifications, 1, 500, S("refused"));
+         },
+         [&]
+         {
+             BmlPINVOKE::ServiceNotifications_callSuccessCallbackSwigExplicitServiceNotifications(notifications, 0);
+             BmlPINVOKE::ServiceNotifications_callErrorCallbackSwigExplicitServiceNotifications(notifications, 1, 500,
+                                                                                               S("refused"));
+         },
+         2},
+    };
+    for (const Row& row : rows)
+    {
+        s_HandleSlots.clear();
+        row.connect();
+        row.twins();
+        EXPECT_TRUE(s_HandleSlots.empty()) << row.service;
+        row.plain();
+        std::vector<std::pair<size_t, intptr_t>> expected;
+        for (size_t i = 0; i < row.hooks; ++i)
+            expected.emplace_back(i, static_cast<intptr_t>(i));
+        EXPECT_EQ(s_HandleSlots, expected) << row.service;
+        EXPECT_FALSE(SWIGPendingException::get_Pending()) << row.service;
+    }
+
+    // A plain mailbox service is no director: the connect entry point leaves its hooks empty.
+    auto* identity = static_cast<bml::Identity*>(
+        BmlPINVOKE::ServiceIdentity_SWIGUpcast(BmlPINVOKE::ServiceManager_getIdentity(native)));
+    bml::ServiceMailbox plain(identity, {});
+    const auto s = HandleSlots(&SwigDirector_ServiceMailbox::swig_connect_director);
+    s_HandleSlots.clear();
+    BmlPINVOKE::ServiceMailbox_director_connect(&plain, s[0], s[1], s[2], s[3], s[4], s[5]);
+    BmlPINVOKE::ServiceMailbox_director_connect(nullptr, s[0], s[1], s[2], s[3], s[4], s[5]);
+    BmlPINVOKE::ServiceMailbox_callSendSuccessCallback(&plain, 3);
+    BmlPINVOKE::ServiceMailbox_callMessagesReceivedCallback(&plain, 4, &messages);
+    EXPECT_TRUE(s_HandleSlots.empty());
+    EXPECT_FALSE(SWIGPendingException::get_Pending());
+}
+
 } // namespace
 } // namespace BindingTest
