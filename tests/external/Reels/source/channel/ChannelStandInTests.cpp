@@ -259,7 +259,10 @@ TEST_F(ChannelStandInTest, AVideoPlaysToItsEndAndTheWatchStateSurvivesARestart)
     Events events;
     Make();
     EXPECT_EQ(std::vector<int>{0}, OpenShown());
-    EXPECT_TRUE(front->Sent("Talmor.Front.Channel.API.v2.onInitialized({\"accessToken\":\""));
+    // The identity's own token starts the front end.
+    ASSERT_FALSE(identity->getAccessToken().empty());
+    EXPECT_TRUE(front->Sent("Talmor.Front.Channel.API.v2.onInitialized({\"accessToken\":\"" +
+                            identity->getAccessToken() + "\""));
     EXPECT_TRUE(front->Sent("\"watchedVideos\":{}"));
     EXPECT_TRUE(front->Sent("Talmor.Front.Channel.API.v2.openDefaultView({\"groupId\":\"reelstv\"})"));
     EXPECT_TRUE(front->Sent("Talmor.Front.Channel.API.show()"));

@@ -788,6 +788,51 @@ TEST_F(ChannelViewTest, LoadTimersAreNeverCancelled)
     requests = nullptr;
 }
 
+// Every front-end address is posted to every view: each view loads only the one it asked
+// for, and only while it is still loading.
+TEST_F(ChannelViewTest, AFrontAddressIsLoadedOnlyByTheLoadingViewThatAskedForIt)
+{
+    lang::Ptr<HeldIdentity> identity(new HeldIdentity());
+    identity->release.set_value();
+    lang::Ptr<channel::ChannelRequests> answering(new channel::ChannelRequests(config.get(), identity.get()));
+    Owner owners[3];
+    std::vector<lang::Ptr<TestView>> views;
+    for (Owner& each : owners)
+        views.emplace_back(new TestView(&each, {}, nullptr, config.get(), model.get(), answering.get(), logger.get(),
+                                        nullptr, false, "client-7", "", ""));
+    views[0]->loadChannelView("", "", "g1", false);
+    views[1]->loadChannelView("", "", "g2", false);
+    views[2]->loadChannelView("", "", "g3", false);
+    views[2]->onPageLoaded(false, ""); // failed before its address came
+    ASSERT_EQ(std::vector<std::string>{"failed"}, owners[2].events);
+
+    const auto loads = [](const TestView& view)
+    {
+        std::vector<std::string> groups;
+        for (const std::string& line : view.page)
+            if (line.rfind("load ", 0) == 0)
+                groups.push_back(line.substr(line.rfind("groupId=") + 8));
+        return groups;
+    };
+    for (int pump = 0; pump < 2000 && (loads(*views[0]).empty() || loads(*views[1]).empty()); ++pump)
+    {
+        lang::event::process(0.0f);
+        lang::Thread::sleep(5);
+    }
+    // A while longer, so that a late answer would show too.
+    for (int pump = 0; pump < 40; ++pump)
+    {
+        lang::event::process(0.0f);
+        lang::Thread::sleep(5);
+    }
+    EXPECT_EQ(std::vector<std::string>{"g1"}, loads(*views[0]));
+    EXPECT_EQ(std::vector<std::string>{"g2"}, loads(*views[1]));
+    EXPECT_TRUE(loads(*views[2]).empty());
+    EXPECT_EQ(std::vector<std::string>{"failed"}, owners[2].events);
+    views.clear();
+    answering = nullptr;
+}
+
 TEST_F(ChannelViewTest, EachVideoDecidesOnItsPrerollAd)
 {
     configuration.values["channel.videoAdsRatio"] = "3";
