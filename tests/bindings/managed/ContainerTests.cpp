@@ -333,6 +333,27 @@ TEST_F(Containers, ListBuiltFromACollectionCastsEachElement)
               "InvalidCastException <none>");
 }
 
+// An owning list frees its vector on the first Dispose only, and a later finalizer run frees
+// nothing more; a borrowing one never frees the vector it views.
+TEST_F(Containers, OwningListsFreeTheirVectorOnceAndBorrowingOnesNever)
+{
+    s_DeletedTextLists.clear();
+    StringList* owned = Texts({"a"});
+    void* vector = StringList::getCPtr(owned);
+    owned->Dispose();
+    owned->Dispose();
+    StringList::ZzFinalize(owned);
+    EXPECT_EQ(s_DeletedTextLists, std::vector<void*>{vector});
+    EXPECT_EQ(StringList::getCPtr(owned), nullptr);
+
+    std::vector<std::string> lent{"kept"};
+    StringList* borrowed = StringList::Wrap(&lent, false);
+    borrowed->Dispose();
+    StringList::ZzFinalize(borrowed);
+    EXPECT_EQ(s_DeletedTextLists.size(), 1u);
+    EXPECT_EQ(lent, std::vector<std::string>{"kept"});
+}
+
 TEST_F(Containers, ByteListKeepsTheLowEightBits)
 {
     ByteList* bytes = ByteList::New();
