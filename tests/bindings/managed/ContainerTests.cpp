@@ -212,6 +212,10 @@ TEST_F(Containers, ListChecksIndexesCountsAndRanges)
         {"negative capacity", [&] { StringList::New(-1); }, "ArgumentOutOfRangeException capacity"},
         {"capacity below count", [&] { list->set_Capacity(2); }, "ArgumentOutOfRangeException capacity"},
         {"null value before a bad index", [&] { list->set_Item(9, nullptr); }, "ArgumentNullException <none>"},
+        {"null value before a bad count", [] { LeaderboardResults::Repeat(nullptr, -1); },
+         "ArgumentNullException <none>"},
+        {"null list before a bad index", [] { LeaderboardResults::New()->InsertRange(-1, nullptr); },
+         "ArgumentNullException <none>"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Failure(c.call), c.expected) << c.what;
