@@ -212,6 +212,10 @@ TEST_F(Containers, ListChecksIndexesCountsAndRanges)
         {"negative capacity", [&] { StringList::New(-1); }, "ArgumentOutOfRangeException capacity"},
         {"capacity below count", [&] { list->set_Capacity(2); }, "ArgumentOutOfRangeException capacity"},
         {"null value before a bad index", [&] { list->set_Item(9, nullptr); }, "ArgumentNullException <none>"},
+        {"null value before a bad count", [] { LeaderboardResults::Repeat(nullptr, -1); },
+         "ArgumentNullException <none>"},
+        {"null list before a bad index", [] { LeaderboardResults::New()->InsertRange(-1, nullptr); },
+         "ArgumentNullException <none>"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Failure(c.call), c.expected) << c.what;
@@ -331,6 +335,27 @@ TEST_F(Containers, ListBuiltFromACollectionCastsEachElement)
         << "a value list's elements come boxed through the untyped Current";
     EXPECT_EQ(Failure([&] { StringList::New(static_cast<System::Object*>(S("not a collection"))); }),
               "InvalidCastException <none>");
+}
+
+// An owning list frees its vector on the first Dispose only, and a later finalizer run frees
+// nothing more; a borrowing one never frees the vector it views.
+TEST_F(Containers, OwningListsFreeTheirVectorOnceAndBorrowingOnesNever)
+{
+    s_DeletedTextLists.clear();
+    StringList* owned = Texts({"a"});
+    void* vector = StringList::getCPtr(owned);
+    owned->Dispose();
+    owned->Dispose();
+    StringList::ZzFinalize(owned);
+    EXPECT_EQ(s_DeletedTextLists, std::vector<void*>{vector});
+    EXPECT_EQ(StringList::getCPtr(owned), nullptr);
+
+    std::vector<std::string> lent{"kept"};
+    StringList* borrowed = StringList::Wrap(&lent, false);
+    borrowed->Dispose();
+    StringList::ZzFinalize(borrowed);
+    EXPECT_EQ(s_DeletedTextLists.size(), 1u);
+    EXPECT_EQ(lent, std::vector<std::string>{"kept"});
 }
 
 TEST_F(Containers, ByteListKeepsTheLowEightBits)

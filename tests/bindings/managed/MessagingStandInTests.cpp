@@ -483,6 +483,22 @@ TEST_F(MessagingStandIn, TheMailboxIsUpdatedWrittenToAndCleaned)
     mailbox->DeleteMessage(S(""), On<Bml::ServiceMailbox_EraseSuccessCallback>("OnDeleted", 0),
                            On<Bml::ServiceMailbox_EraseErrorCallback>("OnError", 1));
     EXPECT_EQ(Since(again), std::vector<std::string>{"error 1"});
+
+    // A refused send reaches neither the service nor its delegates: a refresh finds the
+    // mailbox as empty as before (an empty account id would have sent it to our own).
+    const size_t refused = Lines().size();
+    EXPECT_EQ(Describe(Raised(
+                  [&]
+                  {
+                      mailbox->SendMessage(nullptr, S("{\"n\":\"lost\"}"),
+                                           On<Bml::ServiceMailbox_SendSuccessCallback>("OnDone", 0),
+                                           On<Bml::ServiceMailbox_SendErrorCallback>("OnError", 1));
+                  })),
+              "System.ArgumentNullException: null string");
+    mailbox->Update();
+    ASSERT_TRUE(UpdateUntil([&] { return Lines().size() >= refused + 2; }));
+    EXPECT_EQ(Since(refused), (std::vector<std::string>{"state 1", "state 2"}));
+    EXPECT_EQ(mailbox->GetMessages()->get_Count(), 0);
 }
 
 TEST_F(MessagingStandIn, TheDeviceRegistersForPushMessages)

@@ -464,6 +464,13 @@ TEST_F(ServiceLookUp, TheModulePartFollowsTheServicePart)
     }
     EXPECT_EQ(BmlPINVOKE::ServiceIdentity_SWIGUpcast(nullptr), nullptr);
     EXPECT_EQ(BmlPINVOKE::ServiceLeaderboard_SWIGUpcast(nullptr), nullptr);
+
+    // The analytics module has a virtual table of its own, so its part opens the service
+    // object: the base pointer is the service pointer unchanged.
+    ServiceAnalytics* analytics = manager->GetAnalytics();
+    auto* analyticsService = static_cast<bml::ServiceAnalytics*>(ServiceAnalytics::getCPtr(analytics));
+    EXPECT_EQ(Analytics::getCPtr(analytics), static_cast<void*>(analyticsService));
+    EXPECT_EQ(Analytics::getCPtr(analytics), static_cast<void*>(static_cast<bml::Analytics*>(analyticsService)));
 }
 
 class RecordingKit : public bml::AppTrackSdkInterface
