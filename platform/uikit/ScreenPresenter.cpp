@@ -3,6 +3,8 @@
 #include "platform/uikit/Application.h"
 #include "platform/uikit/RunLoop.h"
 #include "platform/uikit/View.h"
+#include "platform/uikit/ViewController.h"
+#include "platform/uikit/Window.h"
 
 #include <algorithm>
 
@@ -16,6 +18,20 @@ ScreenPresenter& ScreenPresenter::Default()
 }
 
 View& ScreenPresenter::RootView()
+{
+    const Application* app = Application::Shared();
+    const Window* first = app != nullptr && !app->GetWindows().empty() ? app->GetWindows().front() : nullptr;
+    return ViewOf(first != nullptr ? first->GetRootViewController() : nullptr);
+}
+
+View& ScreenPresenter::ViewOf(const ViewController* controller)
+{
+    if (controller != nullptr && controller->GetView() != nullptr)
+        return *controller->GetView();
+    return OwnRoot();
+}
+
+View& ScreenPresenter::OwnRoot()
 {
     if (!m_Root)
         m_Root = std::make_unique<View>();

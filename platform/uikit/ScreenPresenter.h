@@ -1,6 +1,6 @@
 #pragma once
-// Where the SDK's own screens appear: the root view of the application's first window
-// (headless: a root view of the screen's size), the device's traits the screens lay out
+// Where the SDK's own screens appear: the view of the application's root view controller
+// (with no window or controller: a root view of the screen's size), the device's traits the screens lay out
 // by, and the record of the screens shown. Each shown screen is answered on the next pass
 // by the responder that tests or a script installed; with none (the batch player) the
 // screen is closed as a user would close it. Main thread only.
@@ -16,6 +16,7 @@ namespace UIKit
 {
 
 class View;
+class ViewController;
 
 struct DeviceTraits
 {
@@ -45,8 +46,11 @@ public:
     static ScreenPresenter& Default();
 
     DeviceTraits traits;
-    // The root view controller's view; resized to the traits' screen on each call.
+    // The view of the root view controller of the application's first window; with none,
+    // the presenter's own root, resized to the traits' screen on each call.
     View& RootView();
+    // The controller's view; with no controller or no view, the presenter's own root.
+    View& ViewOf(const ViewController* controller);
 
     void SetResponder(Responder responder) { m_Responder = std::move(responder); }
     bool HasResponder() const { return static_cast<bool>(m_Responder); }
@@ -68,6 +72,8 @@ public:
     void Reset();
 
 private:
+    View& OwnRoot();
+
     std::unique_ptr<View> m_Root;
     Responder m_Responder;
     std::vector<PresentedScreen> m_Up;

@@ -66,8 +66,7 @@ void SharingBannerView::show()
     UIKit::Rect frame = GetFrame();
     frame.origin.y = traits.statusBarVisible && traits.wantsFullScreenLayout ? 20.0F : 0.0F;
     SetFrame(frame);
-    // The screens' root stands in for the top view controller's view, as for the dialog.
-    UIKit::ScreenPresenter::Default().RootView().AddSubview(this);
+    UIKit::ScreenPresenter::Default().ViewOf(SocialServiceUtils::topViewController()).AddSubview(this);
     m_Fade.curve = UIKit::ViewAnimation::Curve::kEaseIn;
     m_Fade.Run(*this, kBannerFadeSeconds, GetFrame(), 1.0F,
                [this]
@@ -263,7 +262,8 @@ public:
             static_cast<float>(x) / scale, static_cast<float>(y) / scale, static_cast<float>(width) / scale,
             static_cast<float>(height) / scale, request);
         controller->setDelegate(this);
-        UIKit::ScreenPresenter::Default().RootView().AddSubview(controller->sharingView());
+        UIKit::ScreenPresenter::Default().ViewOf(SocialServiceUtils::topViewController()).AddSubview(
+            controller->sharingView());
         controller->animateViewWillAppear();
     }
 

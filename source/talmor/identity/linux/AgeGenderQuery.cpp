@@ -2,8 +2,10 @@
 
 #include "Basalt/source/lang/Log.h"
 #include "Basalt/source/util/RegistryAccessor.h"
+#include "platform/uikit/Application.h"
 #include "platform/uikit/NamedImages.h"
 #include "platform/uikit/ScreenPresenter.h"
+#include "platform/uikit/Window.h"
 #include "source/talmor/core/AdvertisingId.h"
 #include "source/talmor/identity/LoginTexts.h"
 
@@ -268,7 +270,16 @@ void SAgeQueryController::loadView()
 
 UIKit::View& SAgeQueryController::getRootViewController()
 {
-    return UIKit::ScreenPresenter::Default().RootView();
+    // The key window's root controller, or the first window's when an alert or the status
+    // bar holds the key.
+    const UIKit::Window* window = nullptr;
+    if (const UIKit::Application* app = UIKit::Application::Shared())
+    {
+        window = app->GetKeyWindow();
+        if ((window == nullptr || window->GetWindowLevel() != UIKit::kWindowLevelNormal) && !app->GetWindows().empty())
+            window = app->GetWindows().front();
+    }
+    return UIKit::ScreenPresenter::Default().ViewOf(window != nullptr ? window->GetRootViewController() : nullptr);
 }
 
 SAgeQueryController::~SAgeQueryController()

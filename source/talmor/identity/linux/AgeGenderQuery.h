@@ -86,7 +86,7 @@ public:
 private:
     // The controller's view: a layout view running doLayout, with the card as its one subview.
     void loadView();
-    // The view the screen is presented over: the root view of the application's screens.
+    // The view the screen is presented over: the view of the key window's root controller.
     static UIKit::View& getRootViewController();
     void onGenderChanged(int gender);
     void togglePicker(UIKit::PickerView* picker, UIKit::Button* button);

@@ -640,4 +640,44 @@ TEST(SocialServiceUtils, TheTopControllerIsTheLastOneThePresentedChainShows)
     UIKit::Application::Destroy();
 }
 
+
+// Over a running game the dialog and its banner come up on the view of the controller shown
+// last: the window's root controller, or the one it presents.
+TEST_F(SharingDialog, TheDialogAndItsBannerJoinTheTopViewControllersView)
+{
+    UIKit::HostOptions options{.kind = UIKit::HostKind::kHeadless};
+    UIKit::Application* app = UIKit::Application::Create(options, nullptr);
+    ASSERT_NE(app, nullptr);
+    UIKit::ScreenPresenter::Default().SetResponder([](const UIKit::PresentedScreen&) {}); // the user waits
+    bml::swigSocialInstance()->configure({bml::Social::Facebook});
+    {
+        ShownScreen game;
+        {
+            auto handle = open();
+            const auto dialogs = OnScreen<bml::SharingView>();
+            ASSERT_EQ(dialogs.size(), 1u);
+            EXPECT_EQ(dialogs[0]->GetSuperview(), &game.rootView);
+            handle.reset();
+            EXPECT_TRUE(game.rootView.GetSubviews().empty()) << "deleting the handle takes the dialog away";
+        }
+        UIKit::View shownView{game.window.GetBounds()};
+        UIKit::ViewController shown;
+        shown.SetView(&shownView);
+        game.root.PresentViewController(&shown, false);
+        ASSERT_EQ(bml::SocialServiceUtils::topViewController(), &shown);
+        auto handle = open();
+        ASSERT_EQ(shownView.GetSubviews().size(), 1u);
+        auto* dialog = dynamic_cast<bml::SharingView*>(shownView.GetSubviews()[0]);
+        ASSERT_NE(dialog, nullptr);
+        dialog->shareButton()->SendTap();
+        RunMainLoopFrames(app, 0.35);
+        fakes["Facebook"]->answer(std::make_shared<bml::SocialSharingResult>());
+        ASSERT_EQ(shownView.GetSubviews().size(), 1u);
+        EXPECT_NE(dynamic_cast<bml::SharingBannerView*>(shownView.GetSubviews()[0]), nullptr);
+        RunMainLoopFrames(app, 2.6);
+        EXPECT_TRUE(shownView.GetSubviews().empty());
+    }
+    UIKit::Application::Destroy();
+}
+
 } // namespace

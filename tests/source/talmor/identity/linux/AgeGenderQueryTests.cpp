@@ -5,8 +5,10 @@
 #include "Basalt/source/lang/Log.h"
 #include "Basalt/source/util/RegistryAccessor.h"
 #include "platform/uikit/ScreenPresenter.h"
+#include "platform/uikit/Window.h"
 #include "source/talmor/identity/linux/AgeGenderQuery.h"
 #include "tests/support/AgeGenderQueryFields.h"
+#include "tests/support/ShownScreen.h"
 #include "tests/platform/uikit/HeadlessAppFixture.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -537,6 +539,35 @@ TEST_F(AgeQueryOnScreen, TheOverlayFadesInAndOutAgain)
     Advance(0.5);
     EXPECT_TRUE(AgeGenderQueryFields::OnScreen(c));
     EXPECT_EQ(overlay.GetAlpha(), 1.0F);
+}
+
+
+// The overlay goes onto the view of the key window's root controller, or of the first
+// window's when the key window is an alert's; without a window, onto the presenter's own root.
+TEST_F(AgeQueryOnScreen, TheOverlayJoinsTheKeyWindowsRootControllerUnlessAnAlertHoldsTheKey)
+{
+    for (const float keyLevel : {UIKit::kWindowLevelNormal, UIKit::kWindowLevelAlert})
+    {
+        SCOPED_TRACE(keyLevel);
+        ShownScreen game;
+        UIKit::Window other;
+        UIKit::View otherView{other.GetBounds()};
+        UIKit::ViewController otherRoot;
+        otherRoot.SetView(&otherView);
+        other.SetRootViewController(&otherRoot);
+        other.SetWindowLevel(keyLevel);
+        other.MakeKeyAndVisible();
+        bml::AgeGenderQuery query;
+        bml::SAgeQueryController& c = *AgeGenderQueryFields::Screen(query);
+        query.show({}, {});
+        const UIKit::View* overlay = c.view()->GetSuperview();
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_EQ(overlay->GetSuperview(), keyLevel == UIKit::kWindowLevelNormal ? &otherView : &game.rootView);
+    }
+    bml::AgeGenderQuery query;
+    bml::SAgeQueryController& c = *AgeGenderQueryFields::Screen(query);
+    query.show({}, {});
+    EXPECT_EQ(c.view()->GetSuperview()->GetSuperview(), &UIKit::ScreenPresenter::Default().RootView());
 }
 
 } // namespace

@@ -2,9 +2,12 @@
 // send, the remembered birth date and gender, and the help pages.
 
 #include "platform/uikit/ScreenPresenter.h"
+#include "platform/uikit/Window.h"
 #include "source/talmor/identity/LoginTexts.h"
 #include "source/talmor/identity/linux/LoginViewController.h"
+#include "tests/platform/uikit/HeadlessAppFixture.h"
 #include "tests/source/talmor/identity/linux/LoginBubbles.h"
+#include "tests/support/ShownScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -315,6 +318,46 @@ TEST_F(LoginController, EditingAFieldMovesTheScreenUpAndBackBy50Points)
     provider->showView(bml::SignIn);
     EXPECT_FALSE(shown<bml::SSignInView>()->passwordErrorButton->IsHidden());
     EXPECT_EQ(bubbleText(*shown<bml::SSignInView>(), kSignInPasswordBubble), "Wrong password");
+}
+
+
+// With a running application the screens and their backdrop come up over the view of the
+// first window's root controller, even while another window holds the key.
+class LoginControllerOnScreen : public HeadlessAppTest
+{
+protected:
+    void SetUp() override
+    {
+        HeadlessAppTest::SetUp();
+        UIKit::ScreenPresenter::Default().Reset();
+    }
+    void TearDown() override
+    {
+        UIKit::ScreenPresenter::Default().Reset();
+        HeadlessAppTest::TearDown();
+    }
+};
+
+TEST_F(LoginControllerOnScreen, ScreensComeUpOverTheFirstWindowsRootController)
+{
+    ShownScreen game;
+    UIKit::Window other;
+    UIKit::View otherView{other.GetBounds()};
+    UIKit::ViewController otherRoot;
+    otherRoot.SetView(&otherView);
+    other.SetRootViewController(&otherRoot);
+    other.MakeKeyAndVisible();
+    RecordingListener listener;
+    auto provider = std::make_unique<bml::LinuxLoginUIProvider>(&listener);
+    provider->showView(bml::Register1);
+    const bml::SRegisterView1* page = shown<bml::SRegisterView1>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetSuperview(), &game.rootView);
+    ASSERT_EQ(game.rootView.GetSubviews().size(), 2u) << "the backdrop, then the screen";
+    EXPECT_EQ(game.rootView.GetSubviews().back(), page);
+    EXPECT_TRUE(otherView.GetSubviews().empty());
+    provider.reset();
+    EXPECT_TRUE(game.rootView.GetSubviews().empty()) << "closing takes the screen and its backdrop away";
 }
 
 } // namespace
