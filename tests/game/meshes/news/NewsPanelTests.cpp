@@ -205,11 +205,11 @@ protected:
         return RunUntil([panel] { return !panel->loading || panel->get_HasFailed(); });
     }
 
-    // Five items of one app loaded, the panel settled closed.
-    bool LoadFiveItemsAndClose(NewsPanel* panel)
+    // Items of one app loaded (five by default), the panel settled closed.
+    bool LoadItemsAndClose(NewsPanel* panel, int count = 5)
     {
         std::string items;
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < count; ++i)
             items += (i ? ", " : "") + Item("appA", "zozezpuzzle", "100000003");
         return Load(panel, Document(items)) && RunUntil([panel] { return panel->state == NewsPanel::kClosed; });
     }
@@ -1420,7 +1420,7 @@ TEST_F(NewsPanelTest, ALetGoTabSettlesAtItsNearerEndUnlessFlungAndSlidesStartFas
 TEST_F(NewsPanelTest, PressesOnTheStripFollowItsRestAndItsDrag)
 {
     NewsPanel* panel = MakePanel();
-    ASSERT_TRUE(LoadFiveItemsAndClose(panel));
+    ASSERT_TRUE(LoadItemsAndClose(panel));
     Tap(panel, -10.0F, 50.0F);
     ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kOpen; }));
     ASSERT_EQ(panel->lastPage, 1);
@@ -1607,7 +1607,7 @@ TEST_F(NewsPanelTest, ThePanelsEventsReachTheAnalyticsOnlyWhileThePlayerAllowsTh
 TEST_F(NewsPanelTest, DrawingShowsTheTabAloneAtRestAndCullsPagesOutOfView)
 {
     NewsPanel* panel = MakePanel();
-    ASSERT_TRUE(LoadFiveItemsAndClose(panel));
+    ASSERT_TRUE(LoadItemsAndClose(panel));
     RecordingGfxDevice& device = NewsDevice();
     auto draws = [&]
     {
@@ -1655,11 +1655,7 @@ TEST_F(NewsPanelTest, DrawingShowsTheTabAloneAtRestAndCullsPagesOutOfView)
 TEST_F(NewsPanelTest, ThreePagesDrawThreeDotsAndTheCurrentPagesDotIsTheCurrentImage)
 {
     NewsPanel* panel = MakePanel();
-    std::string items;
-    for (int i = 0; i < 9; ++i)
-        items += (i ? ", " : "") + Item("appA", "zozezpuzzle", "100000003");
-    ASSERT_TRUE(Load(panel, Document(items)));
-    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
+    ASSERT_TRUE(LoadItemsAndClose(panel, 9));
     ASSERT_EQ(panel->lastPage, 2);
     ASSERT_NE(panel->dotImg, panel->currentDotImg);
     panel->SetState(NewsPanel::kOpen);
@@ -1699,11 +1695,7 @@ TEST_F(NewsPanelTest, ThreePagesDrawThreeDotsAndTheCurrentPagesDotIsTheCurrentIm
 TEST_F(NewsPanelTest, TheStripRoundsToTheNearerPageAndResistsPastEitherEnd)
 {
     NewsPanel* panel = MakePanel();
-    std::string items;
-    for (int i = 0; i < 9; ++i)
-        items += (i ? ", " : "") + Item("appA", "zozezpuzzle", "100000003");
-    ASSERT_TRUE(Load(panel, Document(items)));
-    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
+    ASSERT_TRUE(LoadItemsAndClose(panel, 9));
     ASSERT_EQ(panel->lastPage, 2);
     const float page = panel->openOffset;
     ASSERT_EQ(page, -200.0F);
@@ -1746,7 +1738,7 @@ TEST_F(NewsPanelTest, TheStripRoundsToTheNearerPageAndResistsPastEitherEnd)
 TEST_F(NewsPanelTest, TheDrawnOffsetsEaseByAHundredTimesTheFrameTime)
 {
     NewsPanel* panel = MakePanel();
-    ASSERT_TRUE(LoadFiveItemsAndClose(panel));
+    ASSERT_TRUE(LoadItemsAndClose(panel));
     panel->SetState(NewsPanel::kOpen);
     struct Case
     {
@@ -1840,7 +1832,7 @@ TEST_F(NewsPanelTest, TheProjectionTakesZeroToOneDepthOnMarkedDevicesAndOnePageH
 TEST_F(NewsPanelTest, TheClipViewportKeepsEveryPointOnItsFullScreenPixel)
 {
     NewsPanel* panel = MakePanel();
-    ASSERT_TRUE(LoadFiveItemsAndClose(panel));
+    ASSERT_TRUE(LoadItemsAndClose(panel));
     panel->SetState(NewsPanel::kOpen);
     panel->OnRenderObject();
     const float width = static_cast<float>(ZozezEngine::Screen::get_width());

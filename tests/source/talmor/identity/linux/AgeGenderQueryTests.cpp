@@ -550,19 +550,13 @@ TEST_F(AgeQueryOnScreen, TheOverlayJoinsTheKeyWindowsRootControllerUnlessAnAlert
     {
         SCOPED_TRACE(keyLevel);
         ShownScreen game;
-        UIKit::Window other;
-        UIKit::View otherView{other.GetBounds()};
-        UIKit::ViewController otherRoot;
-        otherRoot.SetView(&otherView);
-        other.SetRootViewController(&otherRoot);
-        other.SetWindowLevel(keyLevel);
-        other.MakeKeyAndVisible();
+        KeyWindowOver other(keyLevel);
         bml::AgeGenderQuery query;
         bml::SAgeQueryController& c = *AgeGenderQueryFields::Screen(query);
         query.show({}, {});
         const UIKit::View* overlay = c.view()->GetSuperview();
         ASSERT_NE(overlay, nullptr);
-        EXPECT_EQ(overlay->GetSuperview(), keyLevel == UIKit::kWindowLevelNormal ? &otherView : &game.rootView);
+        EXPECT_EQ(overlay->GetSuperview(), keyLevel == UIKit::kWindowLevelNormal ? &other.rootView : &game.rootView);
     }
     bml::AgeGenderQuery query;
     bml::SAgeQueryController& c = *AgeGenderQueryFields::Screen(query);

@@ -341,12 +341,7 @@ protected:
 TEST_F(LoginControllerOnScreen, ScreensComeUpOverTheFirstWindowsRootController)
 {
     ShownScreen game;
-    UIKit::Window other;
-    UIKit::View otherView{other.GetBounds()};
-    UIKit::ViewController otherRoot;
-    otherRoot.SetView(&otherView);
-    other.SetRootViewController(&otherRoot);
-    other.MakeKeyAndVisible();
+    KeyWindowOver other(UIKit::kWindowLevelNormal);
     RecordingListener listener;
     auto provider = std::make_unique<bml::LinuxLoginUIProvider>(&listener);
     provider->showView(bml::Register1);
@@ -355,7 +350,7 @@ TEST_F(LoginControllerOnScreen, ScreensComeUpOverTheFirstWindowsRootController)
     EXPECT_EQ(page->GetSuperview(), &game.rootView);
     ASSERT_EQ(game.rootView.GetSubviews().size(), 2u) << "the backdrop, then the screen";
     EXPECT_EQ(game.rootView.GetSubviews().back(), page);
-    EXPECT_TRUE(otherView.GetSubviews().empty());
+    EXPECT_TRUE(other.rootView.GetSubviews().empty());
     provider.reset();
     EXPECT_TRUE(game.rootView.GetSubviews().empty()) << "closing takes the screen and its backdrop away";
 }
