@@ -228,12 +228,26 @@ TEST_F(NewsCloudTest, ATapOnAnInstalledAppReportsTheClickUnderItsScheme)
 
 namespace
 {
+// The stand-in's channel with an empty video list under the maker's domain suffix, and its
+// front page; the suffix is cleared again at the end.
+struct StandInChannel
+{
+    static ChannelTestService& Prepared(ChannelTestService& service)
+    {
+        service.SetAnswer("/channel/1.2/content/videos", 200, R"({"content":[],"categories":[]})");
+        channel::settings::setMakerDomainSuffix(".maker.example/");
+        return service;
+    }
+    explicit StandInChannel(CloudTestService& cloud) : service(cloud), front(Prepared(service).FrontUrl()) {}
+    ~StandInChannel() { channel::settings::setMakerDomainSuffix(""); }
+    ChannelTestService service;
+    ChannelFrontPage front;
+};
+
 TEST_F(NewsCloudTest, TheChannelScreenPausesTheGameWhileTheStandInsViewIsOpen)
 {
-    ChannelTestService channelService(*m_StandIn.service);
-    channelService.SetAnswer("/channel/1.2/content/videos", 200, R"({"content":[],"categories":[]})");
-    channel::settings::setMakerDomainSuffix(".maker.example/");
-    ChannelFrontPage front(channelService.FrontUrl());
+    StandInChannel stand(*m_StandIn.service);
+    ChannelFrontPage& front = stand.front;
 
     VideoChannelScreen* screen = OpenChannelScreen();
     ASSERT_NE(screen, nullptr);
@@ -249,17 +263,14 @@ TEST_F(NewsCloudTest, TheChannelScreenPausesTheGameWhileTheStandInsViewIsOpen)
     ASSERT_TRUE(RunUntil([object] { return !object->get_activeSelf(); }));
     EXPECT_FALSE(GameTime::get_IsPaused());
     EXPECT_FALSE(screen->viewOpen);
-    channel::settings::setMakerDomainSuffix("");
 }
 
 // Back while the stand-in's view is still loading (it has not reported open): the screen
 // closes and takes the channel's view down with it; the cancelled load changes nothing more.
 TEST_F(NewsCloudTest, BackBeforeTheViewReportsClosesTheScreenAndTheChannelsView)
 {
-    ChannelTestService channelService(*m_StandIn.service);
-    channelService.SetAnswer("/channel/1.2/content/videos", 200, R"({"content":[],"categories":[]})");
-    channel::settings::setMakerDomainSuffix(".maker.example/");
-    ChannelFrontPage front(channelService.FrontUrl());
+    StandInChannel stand(*m_StandIn.service);
+    ChannelFrontPage& front = stand.front;
 
     VideoChannelScreen* screen = OpenChannelScreen();
     ASSERT_NE(screen, nullptr);
@@ -276,7 +287,6 @@ TEST_F(NewsCloudTest, BackBeforeTheViewReportsClosesTheScreenAndTheChannelsView)
     RunUntil([] { return false; }, 1);
     EXPECT_FALSE(object->get_activeSelf());
     EXPECT_FALSE(GameTime::get_IsPaused());
-    channel::settings::setMakerDomainSuffix("");
 }
 
 TEST_F(NewsCloudTest, TheOverlayReportsThePicturesImpressionWhenTheScreenAllowsItAndATapAsTheClick)
