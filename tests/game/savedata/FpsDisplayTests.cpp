@@ -6,6 +6,7 @@
 #include "game/savedata/FpsDisplay.h"
 #include "Runtime/GUIElements/GUIText.h"
 #include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/ScreenManagerLinux.h"
 #include "Runtime/Rendering/ScreenManager.h"
 #include "managed/engine/AttributeHelperEngine.h"
@@ -13,6 +14,7 @@
 #include "tests/game/savedata/SaveDataEngineSupport.h"
 #include "tests/game/screens/ShippedData.h"
 
+#include <algorithm>
 #include <string>
 
 namespace SaveDataTest
@@ -38,6 +40,12 @@ protected:
         return display;
     }
     ::GUIText* Label() { return static_cast<::GUIText*>(::Object::IDToPointer(m_Label->GetInstanceID())); }
+    // The display's object is kept across scene loads.
+    static bool Kept(FpsDisplay* display)
+    {
+        const std::vector<int32_t>& kept = GetLevelRecord().keptObjects;
+        return std::find(kept.begin(), kept.end(), display->get_gameObject()->GetInstanceID()) != kept.end();
+    }
 
     ZozezEngine::GUIText* m_Label = nullptr;
 };
@@ -60,6 +68,7 @@ TEST_F(FpsDisplayTest, ShowsTheRateInTheLowerLeftCornerEveryHalfSecond)
     RunSaveDataFrame(0.1);
     ASSERT_NE(nullptr, Label());
     EXPECT_TRUE(display->get_enabled());
+    EXPECT_TRUE(Kept(display)) << "a started display outlives scene loads";
     EXPECT_EQ(6, Label()->GetAnchor());
     EXPECT_EQ(0, Label()->GetAlignment());
     EXPECT_EQ(-static_cast<float>(ZozezEngine::Screen::get_width() / 2), Label()->GetPixelOffset().x);
@@ -119,11 +128,13 @@ TEST_F(FpsDisplayTest, ReleaseBuildsShowNothingUnlessAsked)
     FpsDisplay* hidden = MakeDisplay(false);
     RunSaveDataFrame(0.1);
     EXPECT_FALSE(hidden->get_enabled());
+    EXPECT_FALSE(Kept(hidden)) << "a display that switched itself off stays in its scene";
     EXPECT_EQ("", Label()->GetText());
 
     FpsDisplay* shown = MakeDisplay(true);
     RunSaveDataFrame(0.1);
     EXPECT_TRUE(shown->get_enabled());
+    EXPECT_TRUE(Kept(shown));
     EXPECT_NE("", Label()->GetText());
 }
 

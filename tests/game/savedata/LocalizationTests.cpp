@@ -254,6 +254,28 @@ TEST_F(LocalizationTest, ThePresetDefaultFontAndTheDefaultTableOutliveReloads)
     EXPECT_EQ(m_Fonts->serif, localization->get_DefaultFont());
 }
 
+// Fonts the document names but the resources lack leave both fonts none, whatever was there
+// before, and the texts load all the same.
+TEST_F(LocalizationTest, FontsMissingFromTheResourcesAreNone)
+{
+    auto* localization = Make("localization")->AddComponent<Localization>();
+    ASSERT_EQ(m_Fonts->sans, localization->get_DefaultFont());
+    localization->defaultFont = nullptr;
+    localization->languageFont = m_Fonts->serif;
+    const std::string raised = RaisedBy(
+        [&]
+        {
+            Loaded(localization,
+                   "<Localization><Languages><en><Font>Absent</Font></en><fr><Font>Absent</Font></fr></Languages>"
+                   "<Entry><Key>a</Key><en>A</en><fr>Ah</fr></Entry></Localization>",
+                   "fr");
+        });
+    EXPECT_EQ("", raised);
+    EXPECT_EQ(nullptr, localization->get_LanguageFont());
+    EXPECT_EQ(nullptr, localization->get_DefaultFont());
+    EXPECT_EQ("Ah", Utf8(localization->GetEntry(ManagedText("a"), nullptr)->text));
+}
+
 TEST_F(LocalizationTest, DocumentErrorsEndTheLoadKeepingWhatWasRead)
 {
     auto* localization = Make("localization")->AddComponent<Localization>();
