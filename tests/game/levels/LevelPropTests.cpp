@@ -301,6 +301,8 @@ TEST_F(BreakableTest, AChainBreaksEveryMemberWithinTwoUnitsOnceAndEnds)
     RunGameFrame(0.02);
     // Its first enable gave it a joint one physics step later; the joint snaps.
     ASSERT_NE(nullptr, jointless->GetComponent<ZozezEngine::FixedJoint>());
+    jointless->Break(std::numeric_limits<float>::max());
+    EXPECT_FALSE(FieldOf<bool>(jointless, "broken")) << "joint mode ignores impacts while its joint holds";
     ZozezEngine::Object::DestroyImmediate(jointless->GetComponent<ZozezEngine::FixedJoint>());
 
     first->Break(5.0F);

@@ -275,6 +275,61 @@ TEST_F(LevelSelectScreenTest, TheFlowRegistersTheScreensTargetsAndBonusRows)
     EXPECT_EQ(nullptr, m_Flow->get_CutsceneSceneA()) << "no next button, no next target";
 }
 
+// A bonus row's marker goes under the first button after it (the 16th, the 31st), 4 units
+// before it; a row the episode lacks, or one past its last level, leaves its marker alone.
+TEST_F(LevelSelectScreenTest, EachBonusRowsMarkerStandsFourUnitsBeforeTheButtonThatFollowsIt)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t levels;
+        bool first, second;
+        int32_t underA, underB; // the button each marker ends under, -1 for none
+    };
+    const Case cases[] = {
+        {"both rows", 35, true, true, 15, 30},
+        {"the first row only", 35, true, false, 15, -1},
+        {"no rows", 35, false, false, -1, -1},
+        {"too few levels for the second", 30, true, true, 15, -1},
+        {"too few levels for either", 15, true, true, -1, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_Data->groups->Clear();
+        const Vector3 away(50.0F, 60.0F, 0.0F);
+        GameObject* markerA = Make(LevelSelectScreen::kBonusMarkerA);
+        GameObject* markerB = Make(LevelSelectScreen::kBonusMarkerB);
+        for (GameObject* marker : {markerA, markerB})
+            marker->get_transform()->set_position(away);
+        LevelSelectScreen* screen = Open(c.levels,
+                                         [&](LevelSelectScreen* s)
+                                         {
+                                             s->hasBonusRow = c.first;
+                                             s->hasSecondBonusRow = c.second;
+                                         });
+        ItemGrid::ItemList* items = screen->pageContainer->get_Items();
+        for (const auto& [marker, under] : {std::pair{markerA, c.underA}, std::pair{markerB, c.underB}})
+        {
+            Transform* t = marker->get_transform();
+            if (under < 0)
+            {
+                EXPECT_EQ(nullptr, t->get_parent());
+                EXPECT_EQ(away, t->get_position());
+                continue;
+            }
+            ASSERT_EQ(items->get_Item(under)->get_transform(), t->get_parent());
+            const Vector3 local = t->get_localPosition();
+            EXPECT_NEAR(-4.0F, local.x, 1e-4F);
+            EXPECT_NEAR(0.0F, local.y, 1e-4F);
+            EXPECT_NEAR(0.0F, local.z, 1e-4F);
+        }
+        ZozezEngine::Object::DestroyImmediate(markerA);
+        ZozezEngine::Object::DestroyImmediate(markerB);
+        ZozezEngine::Object::DestroyImmediate(screen->get_gameObject());
+    }
+}
+
 // The side buttons' handlers load the scenes the flow registered, each in loading mode 5 (the
 // next one marks the episode's intro seen, the extra one passes its page on); the back button
 // loads the fixed back scene in mode 10.
