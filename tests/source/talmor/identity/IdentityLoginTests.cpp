@@ -43,6 +43,11 @@ TEST_F(IdentityLogin, StoredRefreshTokenSignsTheAccountInOnce)
     EXPECT_EQ(loggedIn, 1);
     EXPECT_TRUE(identity->isLoggedIn());
     EXPECT_EQ(identity->getNickName(), "Stored");
+    // The services read the signed-in user through the facade: its record and a copy of its name.
+    EXPECT_EQ(identity->getUserNickName(), "Stored");
+    ASSERT_NE(identity->getUser(), nullptr);
+    EXPECT_EQ(identity->getUser()->getNickName(), "Stored");
+    EXPECT_EQ(identity->getUser()->getAccountId(), id);
     EXPECT_EQ(identity->getAccountType(), 1);
     EXPECT_EQ(identity->getSegment(), "3, 5");
     EXPECT_EQ(identity->getConfigurationValue("greeting"), "hi");
@@ -66,6 +71,8 @@ TEST_F(IdentityLogin, StoredRefreshTokenSignsTheAccountInOnce)
     EXPECT_FALSE(identity->isLoggedIn());
     EXPECT_EQ(bml::SecretStore::get(bml::registrykeys::kRefreshToken), "");
     EXPECT_EQ(identity->getAccountType(), 2);
+    EXPECT_EQ(identity->getUserNickName(), "");
+    EXPECT_EQ(identity->getUser()->getAccountId(), "") << "the user goes with the session";
 }
 
 // The eight parameters reach the device identity in their order: the session login sends them
