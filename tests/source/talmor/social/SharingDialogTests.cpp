@@ -307,7 +307,12 @@ TEST_F(SharingDialog, ServiceRowMirrorsTheLoginsAndPromptsForAccounts)
     EXPECT_EQ(sheet->GetTitle(), "Select an Account");
     EXPECT_EQ(sheet->GetButtonTitles(), (std::vector<std::string>{"Cancel", "@one", "@two", "@three"}));
     EXPECT_EQ(sheet->GetCancelButtonIndex(), 0);
-    sheet->DismissWithClickedButtonIndex(2); // the user picks the second account
+    {
+        LogRecords log;
+        sheet->DismissWithClickedButtonIndex(2); // the user picks the second account
+        EXPECT_TRUE(log.contains("selected account: @two for Twitter"));
+        EXPECT_TRUE(log.contains("updateButtonforService: Twitter logged in"));
+    }
     EXPECT_EQ(fakes["Twitter"]->preferred.value_or(""), "@two");
     EXPECT_EQ(fakes["Twitter"]->loginParameters.at("permission_request_birthday"), "false");
     EXPECT_TRUE(buttons[1]->IsSelected());
