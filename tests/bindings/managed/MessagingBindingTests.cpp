@@ -20,6 +20,15 @@ extern "C" void __wrap_CSharp_delete_Notifications_ServiceInfo(void* self)
     __real_CSharp_delete_Notifications_ServiceInfo(self);
 }
 
+// Counts the deletions of messages.
+static std::atomic<int> s_MessageDeletes{0};
+extern "C" void __real_CSharp_delete_Message(void* self);
+extern "C" void __wrap_CSharp_delete_Message(void* self)
+{
+    s_MessageDeletes += 1;
+    __real_CSharp_delete_Message(self);
+}
+
 namespace BindingTest
 {
 namespace
@@ -61,9 +70,16 @@ TEST_F(MessagingValues, MessagesKeepTheirTextsAndNarrowTheirTimeStamps)
     plain->SetId(S("m7"));
     EXPECT_EQ(Managed::ToUtf8(copy->GetId()), "") << "copies are deep";
     EXPECT_EQ(Managed::ToUtf8(copy->GetContent()), "hi");
+    const int deletes = s_MessageDeletes;
     plain->Dispose();
     plain->Dispose();
+    EXPECT_EQ(s_MessageDeletes - deletes, 1) << "the second Dispose deletes nothing";
+    // A proxy of a message owned elsewhere deletes nothing; the owner deletes it once.
+    Message* borrowed = Message::Wrap(Message::getCPtr(copy), false);
+    borrowed->Dispose();
+    EXPECT_EQ(s_MessageDeletes - deletes, 1);
     copy->Dispose();
+    EXPECT_EQ(s_MessageDeletes - deletes, 2);
 
     EXPECT_EQ(Describe(Raised([] { Message::New(static_cast<System::String*>(nullptr)); })),
               "System.ArgumentNullException: null string");

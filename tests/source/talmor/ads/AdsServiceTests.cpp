@@ -556,6 +556,19 @@ TEST_F(AdsServiceTest, AnAdThatCannotBeHiddenKeepsTheScreenFromAHigherOne)
     EXPECT_EQ(Spot("high").presents, 0);
 }
 
+// A show waiting for a view holds no screen: the next show drops it, whatever its priority.
+TEST_F(AdsServiceTest, AShowWaitingWithoutAViewGivesWayToTheNextShow)
+{
+    stand->SetAdFor("noview", 200, R"({"type":"ad","adType":"banner","contentType":"hologram","priority":9})");
+    LoadAndWait("noview", bml::ads::Unavailable);
+    stand->SetAdFor("low", 200, Ad("low", "banner", R"(,"priority":1)"));
+    LoadAndWait("low");
+    EXPECT_EQ(ads->show("noview"), 0);
+    EXPECT_EQ(ads->show("low"), 1);
+    EXPECT_TRUE(Spot("low").shown);
+    EXPECT_EQ(ads->getState("low"), bml::ads::Visible);
+}
+
 TEST_F(AdsServiceTest, DisplayTimersHideAdsAndRotateBanners)
 {
     // The network has its ad ready again whenever one was hidden, so only the rules decide

@@ -2,6 +2,7 @@
 // inside linear creatives only, CDATA texts, trimming and damaged or refused documents.
 
 #include "source/talmor/ads/VastParser.h"
+#include "tests/Basalt/source/LogRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -141,10 +142,12 @@ TEST(VastParserTest, CreativeWithoutLinearRecordsNoLinearElements)
 
 TEST(VastParserTest, DamagedDocumentKeepsWhatCameBefore)
 {
+    LogRecords log;
     const Result result =
         bml::ads::VastParser("<VAST><Ad><InLine><Impression>https://t.example/i</Impression><Error>x</Oops>").parse();
     EXPECT_EQ(Values(result, "Impression"), std::vector<std::string>({"https://t.example/i"}));
     EXPECT_TRUE(Values(result, "Error").empty());
+    EXPECT_TRUE(log.contains("Parse error: "));
 }
 
 TEST(VastParserTest, EntityDeclarationsAreRefused)

@@ -516,6 +516,28 @@ TEST_F(OnScreenAdsTest, AnExpandedBannerOutstaysItsDisplayTime)
     EXPECT_GT(ShownAd().size.width, 0.0f);
 }
 
+// Only banners rotate: an interstitial's display time takes it down for good, its interval
+// notwithstanding.
+TEST_F(OnScreenAdsTest, AnInterstitialIsHiddenAfterItsDisplayTimeAndStaysDown)
+{
+    stand->SetAdFor("full", 200, RichImage("interstitial", R"(,"adDisplaySeconds":5,"adDisplayIntervalSeconds":10)"));
+    ads->load("full");
+    ASSERT_TRUE(Spin([&] { return ads->getState("full") == bml::ads::Ready; }));
+    ASSERT_EQ(ads->show("full"), 1);
+    Advance(4);
+    Play(1.0);
+    EXPECT_EQ(ads->getState("full"), bml::ads::Visible);
+    Advance(1);
+    Play(1.0);
+    EXPECT_EQ(ads->getState("full"), bml::ads::Hidden);
+    for (int i = 0; i < 4; ++i)
+    {
+        Advance(10);
+        Play(1.0);
+        EXPECT_NE(ads->getState("full"), bml::ads::Visible) << "after " << 5 + 10 * (i + 1) << " s";
+    }
+}
+
 TEST_F(OnScreenAdsTest, ARewardableImpressionIsSentWhenTheAdIsHidden)
 {
     stand->SetAnswer("track/image", 200, R"({"voucher":{"id":"gift"}})");

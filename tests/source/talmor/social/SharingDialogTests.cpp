@@ -307,7 +307,12 @@ TEST_F(SharingDialog, ServiceRowMirrorsTheLoginsAndPromptsForAccounts)
     EXPECT_EQ(sheet->GetTitle(), "Select an Account");
     EXPECT_EQ(sheet->GetButtonTitles(), (std::vector<std::string>{"Cancel", "@one", "@two", "@three"}));
     EXPECT_EQ(sheet->GetCancelButtonIndex(), 0);
-    sheet->DismissWithClickedButtonIndex(2); // the user picks the second account
+    {
+        LogRecords log;
+        sheet->DismissWithClickedButtonIndex(2); // the user picks the second account
+        EXPECT_TRUE(log.contains("selected account: @two for Twitter"));
+        EXPECT_TRUE(log.contains("updateButtonforService: Twitter logged in"));
+    }
     EXPECT_EQ(fakes["Twitter"]->preferred.value_or(""), "@two");
     EXPECT_EQ(fakes["Twitter"]->loginParameters.at("permission_request_birthday"), "false");
     EXPECT_TRUE(buttons[1]->IsSelected());
@@ -384,6 +389,35 @@ TEST_F(SharingDialog, ServiceRowTakesOneAccountAtOnceAndOffersTabletsNoCancel)
     EXPECT_FALSE(row.selectedServiceName().has_value());
     EXPECT_EQ(twitter.preferred.value_or(""), "@one");
     EXPECT_EQ(twitter.logins, 3);
+}
+
+// The row takes Facebook, Twitter and Weibo in that order, whatever order they were configured
+// in: square buttons as high as the row, 20 points apart on a phone.
+TEST_F(SharingDialog, ServiceRowPutsFacebookTwitterAndWeiboInThatOrder)
+{
+    bml::SocialServiceClass weibo;
+    weibo.serviceName = [] { return std::string("Weibo"); };
+    weibo.create = [this]() -> std::unique_ptr<bml::BaseSocialService>
+    {
+        auto service = std::make_unique<FakeService>("Weibo");
+        fakes["Weibo"] = service.get();
+        return service;
+    };
+    bml::SocialServiceManager::registerServiceClass("SinaWeiboService", weibo);
+    bml::swigSocialInstance()->configure({bml::Social::Weibo, bml::Social::Twitter, bml::Social::Facebook});
+    {
+        bml::SocialServiceSelectionView row(UIKit::MakeRect(0, 0, 300, 37));
+        const auto& buttons = row.serviceButtons();
+        const std::pair<const char*, float> expected[] = {{"Facebook", 0.0F}, {"Twitter", 57.0F}, {"Weibo", 114.0F}};
+        ASSERT_EQ(buttons.size(), std::size(expected));
+        for (size_t i = 0; i < buttons.size(); ++i)
+        {
+            EXPECT_EQ(buttons[i]->serviceName(), expected[i].first);
+            EXPECT_EQ(buttons[i]->GetFrame(), UIKit::MakeRect(expected[i].second, 0, 37, 37)) << expected[i].first;
+            EXPECT_EQ(buttons[i]->GetSuperview(), &row);
+        }
+    }
+    bml::SocialServiceManager::registerServiceClass("SinaWeiboService", {});
 }
 
 TEST_F(SharingDialog, ClosingReportsEveryServiceCanceled)
