@@ -214,6 +214,20 @@ TEST_F(MeshEffectTest, ConeGrowsAnEvenSegmentCountAndRebuildsOnlyOnChange)
     EXPECT_NEAR(std::tan(30.0F * 3.14159274F / 180.0F) + 0.3F, cone->outlineRadius, 1e-5F);
     RunGameFrame();
     EXPECT_EQ(rebuilt, BuiltVertices(cone)) << "rebuilt once";
+
+    // The edge length and the base height are watched as well.
+    for (float* input : {&cone->size, &cone->baseHeight})
+    {
+        SCOPED_TRACE(input == &cone->size ? "size" : "base height");
+        Managed::Array<Vector3>* before = BuiltVertices(cone);
+        *input = 0.5F;
+        RunGameFrame();
+        Managed::Array<Vector3>* after = BuiltVertices(cone);
+        EXPECT_NE(before, after);
+        RunGameFrame();
+        EXPECT_EQ(after, BuiltVertices(cone)) << "rebuilt once";
+    }
+    EXPECT_NEAR(0.5F, (*ShapeMesh(cone)->get_vertices())[0].y, 1e-5F) << "the bottom edge at the new base height";
 }
 
 // Both shapes map their texture by vertex x and y; the disc's outline maps its own copy

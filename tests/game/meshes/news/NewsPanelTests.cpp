@@ -426,18 +426,19 @@ TEST_F(NewsPanelTest, DocumentsWithoutItemsOrWithMissingPicturesFailOrEmptyThePa
     ASSERT_TRUE(RunUntil([empty] { return empty->state == NewsPanel::kEmpty; }));
     EXPECT_FALSE(empty->contentReady);
     EXPECT_TRUE(empty->loading);
-    // Pictures no atlas has.
+    // Pictures no atlas has, and picture names that are no text or empty.
+    const auto configWith = [](const std::string& from, const std::string& to)
+    {
+        std::string c = Config();
+        c.replace(c.find(from), from.size(), to);
+        return c;
+    };
+    const std::string item = Item("appA", "zozez", "100000001");
     for (const std::string& document :
          {Document(Item("appC", "zozez", "100000001")),
-          // An overlay the configuration names.
-          Document(Item("appA", "zozez", "100000001"), "/news/panel",
-                   []
-                   {
-                       std::string c = Config();
-                       const std::string older = "\"olderOverlay\": \"old\"";
-                       c.replace(c.find(older), older.size(), "\"olderOverlay\": \"gone\"");
-                       return c;
-                   }())})
+          Document(item, "/news/panel", configWith("\"olderOverlay\": \"old\"", "\"olderOverlay\": \"gone\"")),
+          Document(item, "/news/panel", configWith("\"tab\": \"tab\"", "\"tab\": 5")),
+          Document(item, "/news/panel", configWith("\"tab\": \"tab\"", "\"tab\": \"\""))})
     {
         NewsPanel* panel = MakePanel();
         ASSERT_TRUE(Load(panel, document));

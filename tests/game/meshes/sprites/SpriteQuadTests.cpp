@@ -402,5 +402,15 @@ TEST_F(SpriteQuadTest, PreviewInfoComesFromTheMeshOrElseFromThePrefab)
     quad->GetPreviewInfo(aspect, rect);
     EXPECT_FLOAT_EQ(24.0F / 40.0F, aspect);
     EXPECT_EQ(Rect(0.75F, 0.5F, 0.25F, 0.25F), rect);
+
+    // A record without height previews square, with its own rectangle.
+    SpriteAtlas* prefab = SpriteAtlas::FromPrefab();
+    ASSERT_NE(nullptr, prefab);
+    AtlasSprite* flat = prefab->FindSprite("red");
+    ASSERT_NE(nullptr, flat);
+    flat->height = 0;
+    MakeQuad("red")->GetPreviewInfo(aspect, rect);
+    EXPECT_FLOAT_EQ(1.0F, aspect);
+    EXPECT_EQ(flat->uvRect, rect);
 }
 } // namespace SpriteQuadTests
