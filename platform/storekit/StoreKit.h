@@ -40,7 +40,8 @@ struct Product
     std::string productIdentifier;
     std::string localizedTitle;
     std::string localizedDescription;
-    double price = 0.0;
+    // None when the store gave no price it could read.
+    std::optional<double> price = 0.0;
     // "<language>_<REGION>@currency=<ISO code>", such as "en_US@currency=USD".
     std::string priceLocale;
 };

@@ -4,6 +4,8 @@
 #include "platform/uikit/Application.h"
 #include "platform/uikit/RunLoop.h"
 
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
 
 namespace StoreKit
@@ -139,6 +141,18 @@ std::string UnescapeStoreField(const std::string& text)
     return out;
 }
 
+// The whole field as a finite number, or none.
+std::optional<double> ParseStorePrice(const std::string& text)
+{
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])))
+        return std::nullopt;
+    char* end = nullptr;
+    const double price = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(price))
+        return std::nullopt;
+    return price;
+}
+
 std::vector<std::vector<std::string>> ParseStoreLines(const std::string& text)
 {
     std::vector<std::vector<std::string>> lines;
@@ -256,7 +270,7 @@ void StoreServiceClient::RequestProducts(const std::vector<std::string>& identif
              for (const std::vector<std::string>& f : ParseStoreLines(text))
              {
                  if (f.size() == 6 && f[0] == "product")
-                     response.products.push_back(Product{f[1], f[2], f[3], std::strtod(f[4].c_str(), nullptr), f[5]});
+                     response.products.push_back(Product{f[1], f[2], f[3], ParseStorePrice(f[4]), f[5]});
                  else if (f.size() == 2 && f[0] == "invalid")
                      response.invalidProductIdentifiers.push_back(f[1]);
              }

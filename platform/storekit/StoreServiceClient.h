@@ -62,6 +62,8 @@ private:
 std::string EscapeStoreField(const std::string& text);
 std::string UnescapeStoreField(const std::string& text);
 std::vector<std::vector<std::string>> ParseStoreLines(const std::string& text);
+// A product line's price: none unless the whole field is a finite number.
+std::optional<double> ParseStorePrice(const std::string& text);
 std::string TransactionLine(const Transaction& transaction);
 // Null when the fields do not make a transaction.
 std::optional<Transaction> ParseTransactionLine(const std::vector<std::string>& fields);

@@ -150,8 +150,10 @@ void StoreTestService::Products(const HttpTestRequest& request, HttpTestResponse
             continue;
         }
         const StoreKit::Product& p = found->second.product;
-        char price[32];
-        std::snprintf(price, sizeof price, "%.2f", p.price);
+        // A product without a price goes out with an empty price field.
+        char price[32] = "";
+        if (p.price)
+            std::snprintf(price, sizeof price, "%.2f", *p.price);
         text += "product";
         for (const std::string& field :
              {p.productIdentifier, p.localizedTitle, p.localizedDescription, std::string(price), p.priceLocale})

@@ -133,7 +133,8 @@ void PurchaseDelegate::ProductsRequestDidReceiveResponse(StoreKit::ProductsReque
     {
         m_commerce->m_items.push_back(lang::Ptr<CommerceItem>(
             new CommerceItem(product.productIdentifier, CommerceItem::TYPE_STORE_PRODUCT, product.localizedTitle,
-                             product.localizedDescription, StoreKit::FormatPrice(product.price, product.priceLocale))));
+                             product.localizedDescription,
+                             StoreKit::FormatPrice(product.price.value_or(0.0), product.priceLocale))));
     }
     if (invalid > 0)
         m_commerce->report("", Commerce::STATUS_FAILURE, Commerce::ERROR_INVALID_PRODUCTS);

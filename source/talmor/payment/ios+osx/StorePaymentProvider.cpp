@@ -56,7 +56,7 @@ bool StorePaymentProvider::canMakePayments() { return StoreKit::PaymentQueue::Ca
 
 std::string StorePaymentProvider::localizedPriceOf(const StoreKit::Product& product)
 {
-    return StoreKit::FormatPrice(product.price, product.priceLocale);
+    return StoreKit::FormatPrice(product.price.value_or(0.0), product.priceLocale);
 }
 
 std::string StorePaymentProvider::currencyCodeOf(const StoreKit::Product& product)
@@ -110,8 +110,8 @@ void StorePaymentProvider::storeCatalogLoaded(const std::vector<StoreKit::Produc
     for (const StoreKit::Product& storeProduct : *answer)
     {
         // The store's texts are never missing here; an empty title or description is the
-        // product's own text. Only a product without identifier is corrupt.
-        if (storeProduct.productIdentifier.empty())
+        // product's own text. A product without identifier or price is corrupt.
+        if (storeProduct.productIdentifier.empty() || !storeProduct.price)
         {
             warn("Received a corrupt product from StoreKit");
             initializationDone(PaymentProviderListener::PROVIDER_STORE_FAILED);
@@ -123,7 +123,7 @@ void StorePaymentProvider::storeCatalogLoaded(const std::vector<StoreKit::Produc
         PaymentProduct product = *found;
         product.setProviderInfo(storeProduct.localizedTitle,
                                 localizedPriceOf(storeProduct),
-                                storeProduct.localizedDescription, priceText(storeProduct.price),
+                                storeProduct.localizedDescription, priceText(*storeProduct.price),
                                 currencyCodeOf(storeProduct), "");
         storeProducts[product.getProductId()] = storeProduct;
         result.push_back(product);

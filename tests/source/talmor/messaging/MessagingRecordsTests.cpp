@@ -204,6 +204,8 @@ TEST(MessagingJsonParser, RequestBodies)
     permissions.setPermission("b", PermissionNone);
     EXPECT_EQ(parser::writeCreateActor(permissions, "m", 5, -1).toString(),
               "{\"metadata\":\"m\",\"permissions\":[{\"accountId\":\"a\",\"attributes\":\"w\"}],\"ttl\":5}");
+    EXPECT_EQ(parser::writeCreateActor(ActorPermissions(), "", 0, 1).toString(),
+              "{\"permissions\":[],\"timeToWrite\":1}");
     EXPECT_EQ(parser::writeModifyPermissions(ActorPermissions(), "").toString(), "{\"cursor\":\"0\",\"permissions\":[]}");
     EXPECT_EQ(parser::writeFetchMany({FetchRequest(ActorHandle("u"), "", FetchForward, 0),
                                       FetchRequest(ActorHandle("u", "3"), "c9", FetchBackward, 10)})

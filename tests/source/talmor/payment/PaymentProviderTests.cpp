@@ -22,8 +22,9 @@ using namespace bml::payment;
 class AnsweringCatalog : public IdleCatalog
 {
 public:
-    void fetch(const std::string&, const SuccessCallback& onSuccess, const ErrorCallback& onError) override
+    void fetch(const std::string& provider, const SuccessCallback& onSuccess, const ErrorCallback& onError) override
     {
+        fetched.push_back(provider);
         if (failing)
         {
             onError("catalog down");
@@ -39,6 +40,7 @@ public:
     }
     bool failing = false;
     std::vector<bml::PaymentProduct> products{bml::PaymentProduct(R"({"productId":"gold","productType":"CURRENCY"})")};
+    std::vector<std::string> fetched;
     std::vector<std::string> updates;
 };
 
@@ -103,7 +105,8 @@ TEST(PaymentProvider, AnswersArePostedHandedOverOrDroppedWithTheProvider)
     AnsweringCatalog catalog;
     lang::Ptr<RestoringProvider> provider(new RestoringProvider(&catalog));
     std::vector<std::string> heard;
-    auto status = [&](PaymentProvider*, PaymentProviderStatus s) { heard.push_back("status " + std::to_string(s)); };
+    auto status = [&](PaymentProvider* from, PaymentProviderStatus s)
+    { heard.push_back("status " + std::to_string(s) + (from == provider.get() ? "" : " from another")); };
     provider->initialize(nullptr, status);
     EXPECT_TRUE(heard.empty()) << "posted, not called at once";
     Deliver();
@@ -111,6 +114,7 @@ TEST(PaymentProvider, AnswersArePostedHandedOverOrDroppedWithTheProvider)
     provider->initialize(nullptr, status);
     Deliver();
     EXPECT_EQ(heard, std::vector<std::string>({"status 0", "status 3"}));
+    EXPECT_EQ(catalog.fetched, std::vector<std::string>({"Scripted", "Scripted"})) << "the catalog of this provider";
 
     // Purchase results reach the listener inside the call; a failure carries no id or data.
     RecordingPurchases listener;

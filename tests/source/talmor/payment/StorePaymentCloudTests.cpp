@@ -665,6 +665,15 @@ TEST_F(StorePaymentTest, InitializationFailuresReachTheirCodes)
     EXPECT_TRUE(Has("init-error -3 User purchase limit exceeded"));
     EXPECT_EQ(payment->getAvailableLimit(), 0.0f);
 
+    // A store product whose price the store did not give is corrupt: no provider is ready.
+    service->SetAvailableLimit(300.0f);
+    store.AddProduct({{"coins", "Coins", "A bag of coins", std::nullopt, "en_US@currency=USD"}});
+    payment.reset();
+    events.clear();
+    start();
+    ASSERT_TRUE(Pump([this] { return !events.empty(); }));
+    EXPECT_EQ(events, (std::vector<std::string>{"init-error -1 Failed to select an initialized provider."}));
+
     // A store that cannot be reached describes no product.
     payment.reset();
     StoreKit::InstallStoreService(std::make_shared<StoreKit::StoreServiceClient>(

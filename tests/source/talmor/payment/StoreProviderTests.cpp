@@ -155,6 +155,49 @@ TEST(StoreProvider, ListsWhatTheStoreReturnedInItsOrderAndNamesTheRest)
     EXPECT_EQ(StoreListedIds(*provider), std::vector<std::string>({"first"}));
 }
 
+// A store product without identifier or price stops the loading at that product: status 2,
+// the list as it was and the catalog still loading, so deferred results stay ignored. A
+// transaction without a product identifier is logged and reports nothing.
+TEST(StoreProvider, ACorruptStoreProductOrTransactionIsLoggedAndReportsNothing)
+{
+    UpdateRecordingCatalog catalog;
+    lang::Ptr<StorePaymentProvider> provider(new StorePaymentProvider(&catalog));
+    std::vector<int> statuses;
+    provider->initialize(nullptr, [&](PaymentProvider*, PaymentProviderStatus s) { statuses.push_back(s); });
+    StoreResults listener;
+    provider->setPurchaseListener(&listener);
+    using State = StoreKit::TransactionState;
+
+    StoreKit::Product nameless = StoreProduct("s.b");
+    nameless.productIdentifier.clear();
+    StoreKit::Product priceless = StoreProduct("s.b");
+    priceless.price.reset();
+    for (const StoreKit::Product& corrupt : {nameless, priceless})
+    {
+        provider->setProducts(kStoreCatalogProducts);
+        const std::vector<StoreKit::Product> answer{StoreProduct("s.a"), corrupt, StoreProduct("s.c")};
+        LogRecords log;
+        provider->storeCatalogLoaded(&answer);
+        lang::event::process(0.0f);
+        ASSERT_EQ(log.records.size(), 1u);
+        EXPECT_EQ(log.records[0].message, "Received a corrupt product from StoreKit");
+        EXPECT_STREQ(log.records[0].function, "storeCatalogLoaded");
+        EXPECT_EQ(log.records[0].tag, "iOSStore");
+        EXPECT_EQ(log.records[0].level, lang::log::LEVEL_WARNING);
+        EXPECT_EQ(statuses.back(), PaymentProviderListener::PROVIDER_STORE_FAILED);
+        EXPECT_EQ(StoreListedIds(*provider), std::vector<std::string>({"a", "b", "c"}));
+        provider->storePurchaseDone(StoreTransaction("d1", State::kDeferred, "s.a"), PURCHASE_PENDING);
+        EXPECT_TRUE(listener.purchases.empty()) << "still loading";
+    }
+
+    LogRecords log;
+    provider->storePurchaseDone(StoreTransaction("t1", State::kPurchased, ""), PURCHASE_SUCCEEDED);
+    EXPECT_TRUE(listener.purchases.empty());
+    ASSERT_EQ(log.records.size(), 1u);
+    EXPECT_EQ(log.records[0].message, "Received a corrupt product from StoreKit");
+    EXPECT_STREQ(log.records[0].function, "storePurchaseDone");
+}
+
 TEST(StoreProvider, DeferredResultsWaitForTheCatalogAndARestoreStartedAgainDropsTheEarlierIds)
 {
     UpdateRecordingCatalog catalog;

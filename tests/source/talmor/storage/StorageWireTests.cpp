@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 
@@ -68,19 +70,31 @@ TEST(StorageJsonParser, RefusesMalformedAnswersWithCodeMinusTwo)
         {R"({"hash":"a"})", "Expected type: Array, got: Object"},
         {R"([{"value":"v"}])", "Key \"hash\" not found"},
     };
-    for (const auto& [text, message] : refused)
-    {
-        try
+    // The write's and the read's readers share these refusals.
+    const std::pair<const char*, std::function<void(const std::string&)>> readers[] = {
+        {"toHash", [](const std::string& text) { bml::StorageJsonParser::toHash(text); }},
+        {"toEncoding", [](const std::string& text) { bml::StorageJsonParser::toEncoding(text); }},
+        {"toHashAndValue", [](const std::string& text) { bml::StorageJsonParser::toHashAndValue(text); }},
+    };
+    for (const auto& [name, read] : readers)
+        for (const auto& [text, message] : refused)
         {
-            bml::StorageJsonParser::toHash(text);
-            ADD_FAILURE() << text;
+            if (std::string(name) == "toEncoding" && message.rfind("Key", 0) == 0)
+                continue; // a read's encoding is optional
+            try
+            {
+                read(text);
+                ADD_FAILURE() << name << " " << text;
+            }
+            catch (const bml::Exception& e)
+            {
+                EXPECT_EQ(e.getCode(), -2) << name;
+                EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << name << " " << e.what();
+            }
         }
-        catch (const bml::Exception& e)
-        {
-            EXPECT_EQ(e.getCode(), -2);
-            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
-        }
-    }
+    EXPECT_THROW(bml::StorageJsonParser::toHashAndValue(R"([{"hash":"h"}])"), bml::Exception) << "a value is required";
+    EXPECT_EQ(bml::StorageJsonParser::toEncoding(R"([{"hash":"h","value":"v"}])"), "");
+    EXPECT_EQ(bml::StorageJsonParser::toEncoding(R"([{"hash":"h","value":"v","encoding":"SDKv2"}])"), "SDKv2");
     EXPECT_EQ(bml::StorageJsonParser::toEncoding(R"([{"hash":"h","value":"v","encoding":2}])"), "");
     EXPECT_EQ(bml::StorageJsonParser::toHashAndValue(R"([{"hash":"h","value":"v"}])"), std::make_pair(std::string("h"), std::string("v")));
     const auto values = bml::StorageJsonParser::toAccountValues(
