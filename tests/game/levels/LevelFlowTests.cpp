@@ -828,6 +828,9 @@ TEST_F(LevelFlowTest, KeysAreBlockedWhileAModalDialogIsOpenAndDebugKeysActOnlyIn
     level->OnKeyPressed(53);
     level->OnKeyPressed(LevelManager::kKeyReturn);
     EXPECT_EQ(1, level->get_GameState()) << "Return goes back to building";
+    level->SetGameState(3);
+    level->OnKeyPressed(LevelManager::kKeyReturn);
+    EXPECT_EQ(1, level->get_GameState()) << "Return ends the intro's camera move";
 }
 
 // While disabled the level hears nothing: disabling lets go of its game, flagged-event and
