@@ -7,6 +7,7 @@
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Transform.h"
+#include "platform/runtime/ManagedException.h"
 #include "platform/runtime/Strings.h"
 
 using ZozezEngine::IsAlive;
@@ -25,6 +26,8 @@ void AtlasTileQuad::BuildQuad(ZozezEngine::MeshFilter* filter)
 {
     if (built)
         return;
+    if (!IsAlive(filter))
+        Managed::RaiseNullReference();
     ZozezEngine::Mesh* made = ProceduralMeshProp::MakeQuadMesh(LevelNames::kAtlasTileMesh,
                                                                {Vector3(-1.0F, -1.0F, 0.0F), Vector3(-1.0F, 1.0F, 0.0F),
                                                                 Vector3(1.0F, 1.0F, 0.0F), Vector3(1.0F, -1.0F, 0.0F)});
@@ -76,10 +79,8 @@ void AtlasTileQuad::SetUv(Managed::Array<Vector2>* uvs)
 
 void AtlasTileQuad::Start()
 {
-    auto* filter = GetComponent<ZozezEngine::MeshFilter>();
-    if (!IsAlive(filter))
-        return;
-    BuildQuad(filter);
+    // The quad's object carries its filter: without one the build fails with the null reference.
+    BuildQuad(GetComponent<ZozezEngine::MeshFilter>());
     SetTile(tileX, tileY, tileWidth, tileHeight);
 }
 

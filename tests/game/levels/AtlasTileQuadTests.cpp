@@ -9,6 +9,7 @@
 #include "managed/engine/InternalCall.h"
 #include "platform/runtime/Strings.h"
 #include "tests/game/screens/ShippedData.h"
+#include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/EngineModes.h"
 #include "tests/support/LogCapture.h"
 #include "tools/DataBuilder/JsonValue.h"
@@ -120,6 +121,20 @@ TEST_F(AtlasTileQuadTest, StartBuildsTheStoredTileOnceOnTheFilter)
     EXPECT_EQ(quad->tileX, 1) << "the values are stored before the division fails";
     EXPECT_EQ(quad->tileHeight, 4);
     EXPECT_EQ(Uvs(quad)[2].x, defaults[2].x) << "the coordinates stay";
+}
+
+// The quad needs its mesh filter at start: without one the build fails with the null
+// reference and nothing is built, while a quad already built asks for no filter.
+TEST_F(AtlasTileQuadTest, AStartWithoutAMeshFilterFailsAndBuildsNothing)
+{
+    AtlasTileQuad* bare = Make("no filter")->AddComponent<AtlasTileQuad>();
+    EXPECT_EQ(0u, RaisedBy([bare] { bare->Start(); }).rfind("System.NullReferenceException", 0));
+    EXPECT_EQ(nullptr, bare->get_Mesh());
+    EXPECT_EQ(0u, RaisedBy([bare] { bare->BuildQuad(nullptr); }).rfind("System.NullReferenceException", 0));
+
+    AtlasTileQuad* built = MakeQuad(8);
+    built->BuildQuad(m_Filter);
+    EXPECT_EQ("", RaisedBy([built] { built->BuildQuad(nullptr); }));
 }
 
 // Outside play the authoring hook builds the quad on the filter and shows the stored tile;

@@ -468,6 +468,26 @@ TEST_F(LevelSequenceTest, TwoRewardsEndAfterTheBoxOpeningAndTwoItemTimesAndTheBo
     plain->FinishIntro();
     EXPECT_EQ(1, plain->get_GameState()) << "without new items straight to building";
 }
+
+// Back to building from a run of a custom level whose interface lists new items ends the run
+// and shows the rewards; without new items it is plain building.
+TEST_F(LevelSequenceTest, BackToBuildingInACustomLevelWithNewItemsEndsTheRunAndShowsTheRewards)
+{
+    for (const bool newItems : {true, false})
+    {
+        SCOPED_TRACE(newItems ? "new items" : "no new items");
+        LevelManager* level = LevelRewardingPartFive();
+        if (!newItems)
+            level->get_BuildUi()->get_NewItems()->Clear();
+        level->SetGameState(1);
+        level->SetGameState(6);
+        ASSERT_TRUE(ZozezEngine::IsAlive(level->get_ContraptionRunning()));
+        level->OnGameEvent(GameEvent(1));
+        EXPECT_EQ(newItems ? 14 : 1, level->get_GameState());
+        EXPECT_FALSE(ZozezEngine::IsAlive(level->get_ContraptionRunning()));
+        ZozezEngine::Object::DestroyImmediate(level->get_gameObject());
+    }
+}
 TEST_F(LevelSequenceTest, ThePointerPlaysAtSixTenthsTheBoxOpensAndClosesAndEachIconPlaysTheRewardClip)
 {
     // A clip that leaves the object where it is, of the length given.

@@ -828,6 +828,9 @@ TEST_F(LevelFlowTest, KeysAreBlockedWhileAModalDialogIsOpenAndDebugKeysActOnlyIn
     level->OnKeyPressed(53);
     level->OnKeyPressed(LevelManager::kKeyReturn);
     EXPECT_EQ(1, level->get_GameState()) << "Return goes back to building";
+    level->SetGameState(3);
+    level->OnKeyPressed(LevelManager::kKeyReturn);
+    EXPECT_EQ(1, level->get_GameState()) << "Return ends the intro's camera move";
 }
 
 // While disabled the level hears nothing: disabling lets go of its game, flagged-event and
@@ -912,6 +915,51 @@ TEST_F(LevelFlowTest, TheFirstRunOfALevelLogsTwoEventsLaterRunsOneAndNothingIsLo
     EXPECT_EQ(0u, RaisedBy([level] { level->ReportRunStart(); }).rfind("System.NullReferenceException", 0));
     m_Settings->analyticsEnabled = false;
     EXPECT_EQ("", RaisedBy([level] { level->ReportRunStart(); })) << "nothing is built with analytics off";
+}
+
+// Pausing, resuming, going back to building, the hint offer and leaving each report their own
+// event, chosen by the state the event meets; leaving from a pause carries the run time.
+TEST_F(LevelFlowTest, EachPauseResumeReturnHintAndLeaveStepReportsTheEventOfItsState)
+{
+    LevelManager* level = StartedLevel();
+    m_Settings->analyticsEnabled = true;
+    struct Row
+    {
+        std::vector<int32_t> states; // entered in order before the event
+        int32_t code;
+        const char* event;
+    };
+    const Row rows[] = {
+        {{1, 6, 9}, 1, LevelFlowNames::kRunPauseToBuildEvent},
+        {{1, 10}, 1, LevelFlowNames::kBuildPauseToBuildEvent},
+        {{1}, 8, LevelFlowNames::kBuildPauseEvent},
+        {{1, 6}, 8, LevelFlowNames::kPauseEvent},
+        {{1, 10}, 14, LevelFlowNames::kBuildResumeEvent},
+        {{1, 6, 9}, 14, LevelFlowNames::kRunResumeEvent},
+        {{1}, 26, LevelFlowNames::kHintOfferEvent},
+        {{1, 6, 9}, 3, LevelFlowNames::kLeaveRunPauseEvent},
+        {{1, 10}, 3, LevelFlowNames::kLeaveBuildPauseEvent},
+    };
+    auto* loading = Make("loading screen")->AddComponent<LoadingScreen>();
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << "event " << row.code << " from " << row.states.back());
+        for (int32_t state : row.states)
+            level->SetGameState(state);
+        level->set_RunTime(1.5F);
+        ClearLog();
+        Send(row.code);
+        loading->StopAllCoroutines();
+        EXPECT_EQ(std::vector<std::string>{row.event}, Logged());
+        if (row.code == 3)
+        {
+            std::ifstream in(m_Folder + "/events.jsonl");
+            std::string line;
+            std::getline(in, line);
+            EXPECT_NE(std::string::npos, line.find(std::string("\"") + LevelFlowNames::kRunTimeKey + "\":\"1.5\""))
+                << line;
+        }
+    }
 }
 
 // The level start report names the challenge label and the variant text of the settings'

@@ -703,6 +703,8 @@ TEST_F(ExplosionPropTest, TheBlastPushesNearBodiesAsIfAtOneUnitScalesLightOnesSp
     GameObject* light = Body(centre + Vector3(-1.0F, 0.0F, 0.0F), 0.05F);
     // Three colliders, only the first within the radius: a third of the impulse.
     GameObject* tall = Body(centre + Vector3(0.0F, 2.0F, 0.0F), 1.0F, {0.0F, 3.0F, 6.0F});
+    // Three colliders all within the radius: three thirds, one whole impulse.
+    GameObject* whole = Body(centre + Vector3(0.0F, 0.0F, 2.0F), 1.0F, {-0.6F, 0.0F, 0.6F});
     auto* bomb = MakePart<ExplosivePart>(44);
     bomb->get_transform()->set_position(centre + Vector3(0.0F, -2.0F, 0.0F));
     bomb->blastRadius = 0.1F;
@@ -716,6 +718,7 @@ TEST_F(ExplosionPropTest, TheBlastPushesNearBodiesAsIfAtOneUnitScalesLightOnesSp
     EXPECT_NEAR(10.0F, BodyOf(near)->get_velocity().x, 0.05F);
     EXPECT_NEAR(-10.0F, BodyOf(light)->get_velocity().x, 0.1F) << "0.05 of the impulse on a 0.05 body";
     EXPECT_NEAR(10.0F / std::pow(2.0F, 1.5F) / 3.0F, BodyOf(tall)->get_velocity().y, 0.05F);
+    EXPECT_NEAR(10.0F / std::pow(2.0F, 1.5F), BodyOf(whole)->get_velocity().z, 0.05F);
     EXPECT_FALSE(IsAlive(explosion)) << "no mesh effect: the prop is gone at once";
 
     const Vector3 pushed = BodyOf(near)->get_velocity();
