@@ -76,7 +76,8 @@ public:
     // The read-only IsGrounded property.
     bool get_IsGrounded() { return grounded; }
     ZZ_METHOD(get_IsGrounded);
-    bool IsDriveableLayer(int32_t layer) { return (ignoredLayers & (1 << layer)) == 0; }
+    // The shift takes the layer's low five bits, as a managed shift does.
+    bool IsDriveableLayer(int32_t layer) { return (ignoredLayers & static_cast<int32_t>(1U << (layer & 31))) == 0; }
     ZZ_METHOD(IsDriveableLayer);
     float SpeedAlong(ZozezEngine::Vector3 direction);
     ZZ_METHOD(SpeedAlong);

@@ -486,6 +486,19 @@ TEST_F(WheelTest, AnAttachedMotorWheelPressesOntoStaticGroundAndPushesBackOnlyAF
 
 // A motor wheel broken off the car stops counting as attached once the groups have split,
 // so it no longer presses itself down; the wheel still on the car stays attached.
+// The layer test shifts by the layer's low five bits, as a managed shift does: a script's layer
+// out of 0 to 31 names the layer it wraps to.
+TEST_F(WheelTest, TheDriveableLayerTestWrapsTheLayerAsAManagedShiftDoes)
+{
+    Contraption* car = Run(Car<MotorWheelPart>(Vector3(0.0F, 40.0F, 0.0F), true));
+    auto* wheel = WheelAt<MotorWheelPart>(car, 0);
+    wheel->ignoredLayers = (1 << 5) | static_cast<int32_t>(1U << 31);
+    const std::pair<int32_t, bool> cases[] = {{5, false}, {37, false}, {6, true},  {38, true},
+                                              {31, false}, {-1, false}, {63, false}, {-2, true}};
+    for (const auto& [layer, driveable] : cases)
+        EXPECT_EQ(driveable, wheel->IsDriveableLayer(layer)) << "layer " << layer;
+}
+
 TEST_F(WheelTest, AMotorWheelBrokenOffStopsBeingAttached)
 {
     Contraption* car = Run(Car<MotorWheelPart>(Vector3(0.0F, 40.0F, 0.0F), true));
