@@ -250,7 +250,7 @@ bool ZozezAppController::DidFinishLaunching(UIKit::Application& app, const UIKit
         if (auto* screen = dynamic_cast<ScreenManagerLinux*>(GetScreenManagerPtr()))
             screen->ReportFullscreen(true);
     SelectRenderingAPI();
-    m_Window = std::make_unique<UIKit::Window>();
+    InitWindow();
     InitZozezView();
     if (DisplayManager* displays = DisplayManager::InstanceIfCreated())
         m_MainDisplay = &displays->GetMainDisplay();

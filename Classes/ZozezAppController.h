@@ -116,6 +116,8 @@ public:
     void CallbackFramerateChange(int framesPerSecond);
 
     // --- View handling (UI/ZozezAppController+ViewHandling.cpp) ---
+    // The main window, made once by launching.
+    void InitWindow();
     void InitZozezView();
     std::unique_ptr<AppGameView> InitZozezViewImpl();
     void CreateViewHierarchy();

@@ -260,6 +260,7 @@ void SplashScreenController::Create(UIKit::Window* window)
     if (m_Settings.rotates)
         m_Splash->SetAutoresizingMask(kSplashFlexibleSize);
     SetView(m_Splash.get());
+    SetWantsFullScreenLayout(true);
     if (window != nullptr)
     {
         window->AddSubview(m_Splash.get());

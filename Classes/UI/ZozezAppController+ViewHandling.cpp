@@ -38,6 +38,12 @@ std::unique_ptr<AppGameView> ZozezAppController::InitZozezViewImpl()
     return hooks.createGameView != nullptr ? hooks.createGameView() : PlayerGameView::CreateFromMainScreen();
 }
 
+void ZozezAppController::InitWindow()
+{
+    if (!m_Window)
+        m_Window = std::make_unique<UIKit::Window>();
+}
+
 void ZozezAppController::InitZozezView()
 {
     m_ZozezView = InitZozezViewImpl();
@@ -54,6 +60,7 @@ void ZozezAppController::CreateViewHierarchy()
     ZZ_FATAL_ASSERT_MSG(m_RootController, "createViewHierarchyImpl must assign _rootController");
     m_RootView->SetContentScaleFactor(MainScreenScale());
     m_RootView->SetAutoresizingMask(kFlexibleSize);
+    m_RootController->SetWantsFullScreenLayout(true);
     m_RootController->SetView(m_RootView);
     if (auto* base = dynamic_cast<ZozezViewControllerBase*>(m_RootController.get()))
         base->AssignZozezView(m_ZozezView.get());

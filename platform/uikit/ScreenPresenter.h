@@ -26,7 +26,6 @@ struct DeviceTraits
     // The application lists a portrait orientation among its supported ones.
     bool supportsPortrait = false;
     bool statusBarVisible = false;
-    bool wantsFullScreenLayout = false;
     bool IsPhone() const { return idiom != 1; }
 };
 

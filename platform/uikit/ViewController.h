@@ -27,6 +27,9 @@ public:
     void SetView(View* view);
     // The window whose root controller this is, or null.
     Window* GetWindow() const { return m_Window; }
+    // The view reaches under the status bar to the top of the screen; off until set.
+    bool WantsFullScreenLayout() const { return m_WantsFullScreenLayout; }
+    void SetWantsFullScreenLayout(bool wants) { m_WantsFullScreenLayout = wants; }
 
     // Interface orientation masks (1 << orientation) the controller allows.
     virtual uint32_t SupportedInterfaceOrientations() const { return kOrientationMaskAll; }
@@ -65,6 +68,7 @@ private:
     Window* m_Window = nullptr;
     ViewController* m_Presented = nullptr;
     ViewController* m_Presenting = nullptr;
+    bool m_WantsFullScreenLayout = false;
 };
 
 } // namespace UIKit

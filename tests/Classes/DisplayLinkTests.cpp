@@ -1,14 +1,15 @@
 // The display-link drive of the application controller in the headless host: one frame
 // step per tick, never more than one queued, none while resigned, the frame interval of
 // the target frame rate, the devices' presents held back while the first frame is
-// made and while the application is inactive, and the root controller each orientation
-// request chooses.
+// made and while the application is inactive, the root controller each orientation
+// request chooses, and the full-screen layout of the first root and the splash.
 
 #include "Classes/ZozezAppController.h"
 #include "foundation/Logging/LogAssert.h"
 #include "Classes/Zozez/DisplayManager.h"
 #include "Classes/Zozez/RenderingContext.h"
 #include "Classes/Zozez/ZozezView.h"
+#include "Classes/UI/SplashScreen.h"
 #include "Classes/UI/ZozezViewController.h"
 #include "Runtime/Rendering/ScreenManager.h"
 #include "platform/uikit/View.h"
@@ -21,6 +22,7 @@
 #include "platform/uikit/DisplayLink.h"
 #include "platform/uikit/HeadlessHost.h"
 #include "platform/uikit/RunLoop.h"
+#include "platform/uikit/Window.h"
 #include "tests/Runtime/Player/Fixtures/PlayerTestEngine.h"
 
 #include <cstdarg>
@@ -208,6 +210,29 @@ TEST_F(DisplayLinkTest, OrientationRequestsChooseTheRootController)
     ASSERT_NE(nullptr, m_Controller->GetRootViewController());
     EXPECT_EQ(&marker, m_Controller->GetRootViewController()->GetView()) << "a second controller was made";
     m_Controller->GetRootViewController()->SetView(nullptr);
+    screen.RequestOrientation(previous);
+}
+
+// Building the view hierarchy: the root controller lays out full screen under the splash,
+// whose controller holds the window and lays out full screen too.
+TEST_F(DisplayLinkTest, TheRootAndTheSplashControllersLayOutFullScreen)
+{
+    ScreenManager& screen = GetScreenManager();
+    const int32_t previous = screen.GetRequestedOrientation();
+    screen.RequestOrientation(3);
+    m_Controller->InitWindow();
+    m_Controller->InitZozezView();
+    m_Controller->CreateViewHierarchy();
+    UIKit::ViewController* root = m_Controller->GetRootViewController();
+    ASSERT_NE(nullptr, root);
+    EXPECT_EQ(m_Controller->GetRootView(), root->GetView());
+    EXPECT_TRUE(root->WantsFullScreenLayout());
+    SplashScreenController* splash = SplashScreenController::Instance();
+    ASSERT_NE(nullptr, splash);
+    EXPECT_EQ(splash, m_Controller->GetWindow()->GetRootViewController());
+    EXPECT_TRUE(splash->WantsFullScreenLayout());
+    m_Controller->ReleaseViewHierarchy();
+    UIKit::View::SetAnimationsEnabled(true);
     screen.RequestOrientation(previous);
 }
 

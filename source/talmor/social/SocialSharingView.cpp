@@ -61,12 +61,16 @@ SharingBannerView::~SharingBannerView()
 void SharingBannerView::show()
 {
     SetAlpha(0.0F);
-    // Below a status bar that a full-screen layout reaches under; else at the top edge.
-    const UIKit::DeviceTraits& traits = UIKit::ScreenPresenter::Default().traits;
+    // Below a status bar that the top controller's full-screen layout reaches under; else at
+    // the top edge. Without a controller the presenter's own root stands in, laid out below
+    // the bar.
+    UIKit::ScreenPresenter& presenter = UIKit::ScreenPresenter::Default();
+    const UIKit::ViewController* top = SocialServiceUtils::topViewController();
+    const bool fullScreen = top != nullptr && top->GetView() != nullptr && top->WantsFullScreenLayout();
     UIKit::Rect frame = GetFrame();
-    frame.origin.y = traits.statusBarVisible && traits.wantsFullScreenLayout ? 20.0F : 0.0F;
+    frame.origin.y = presenter.traits.statusBarVisible && fullScreen ? 20.0F : 0.0F;
     SetFrame(frame);
-    UIKit::ScreenPresenter::Default().ViewOf(SocialServiceUtils::topViewController()).AddSubview(this);
+    presenter.ViewOf(top).AddSubview(this);
     m_Fade.curve = UIKit::ViewAnimation::Curve::kEaseIn;
     m_Fade.Run(*this, kBannerFadeSeconds, GetFrame(), 1.0F,
                [this]

@@ -62,11 +62,17 @@ bool isResourceName(const std::string& name)
     return true;
 }
 
-UIKit::View* rootView()
+// The key window's root view controller, or null.
+UIKit::ViewController* rootController()
 {
     UIKit::Application* app = UIKit::Application::Shared();
     UIKit::Window* window = app != nullptr ? app->GetKeyWindow() : nullptr;
-    UIKit::ViewController* root = window != nullptr ? window->GetRootViewController() : nullptr;
+    return window != nullptr ? window->GetRootViewController() : nullptr;
+}
+
+UIKit::View* rootView()
+{
+    UIKit::ViewController* root = rootController();
     return root != nullptr ? root->GetView() : nullptr;
 }
 
@@ -552,8 +558,12 @@ void BTVideoPlayerDelegate::showThePlayer()
     }
     if (m_underView->GetSuperview() == nullptr)
     {
-        if (UIKit::View* root = rootView())
-            root->AddSubview(m_underView.get());
+        UIKit::ViewController* root = rootController();
+        if (root != nullptr && root->GetView() != nullptr)
+        {
+            root->GetView()->AddSubview(m_underView.get());
+            root->SetWantsFullScreenLayout(true);
+        }
     }
     m_underView->SetAlpha(1.0F);
     if (UIKit::View* parent = m_underView->GetSuperview())

@@ -896,9 +896,12 @@ TEST_F(VideoPresenterTest, TheOverlayComesWithThePresenterThatThePlayMakes)
 
 TEST_F(VideoPresenterTest, TheCloseButtonReadsXAndReportsThePress)
 {
+    EXPECT_FALSE(m_Root.WantsFullScreenLayout());
     m_Player->show();
     ASSERT_NE(UnderView(), nullptr);
     UIKit::View& under = *UnderView();
+    // Joining the root controller's view, the player has that controller lay out full screen.
+    EXPECT_TRUE(m_Root.WantsFullScreenLayout());
     EXPECT_EQ(CloseButton(under).GetTitle(), "x");
     EXPECT_EQ(CloseButton(under).GetTitleFontSize(), 32.0F);
     EXPECT_EQ(under.GetAlpha(), 1.0F);

@@ -570,18 +570,46 @@ TEST_F(SharingDialog, ThePanelSlidesAndTheBannerFadesOnTheMainLoop)
     play(0.3);
     EXPECT_TRUE(OnScreen<bml::SharingBannerView>().empty());
 
-    // Under a visible status bar that a full-screen layout reaches under, the banner sits
-    // below it; with only one of the two it stays at the top edge.
-    for (const auto& [bar, fullScreen, y] : {std::tuple{true, true, 20.0F}, std::tuple{true, false, 0.0F},
-                                             std::tuple{false, true, 0.0F}})
+    // Shows a banner on the view given and answers where it sits; it is gone again after.
+    auto bannerTop = [&play](const UIKit::View& on)
     {
-        UIKit::ScreenPresenter::Default().traits.statusBarVisible = bar;
-        UIKit::ScreenPresenter::Default().traits.wantsFullScreenLayout = fullScreen;
         bml::SharingBannerView::showWithWidth(480.0F, "x", UIKit::Color::White(), 1.0F);
-        ASSERT_EQ(OnScreen<bml::SharingBannerView>().size(), 1u);
-        EXPECT_EQ(OnScreen<bml::SharingBannerView>()[0]->GetFrame().origin.y, y);
+        const auto* banner = on.GetSubviews().empty()
+                                 ? nullptr
+                                 : dynamic_cast<const bml::SharingBannerView*>(on.GetSubviews().back());
+        EXPECT_NE(banner, nullptr);
+        const float y = banner != nullptr ? banner->GetFrame().origin.y : -1.0F;
         play(2.2);
-        EXPECT_TRUE(OnScreen<bml::SharingBannerView>().empty());
+        EXPECT_TRUE(on.GetSubviews().empty());
+        return y;
+    };
+    // Without a window the presenter's own root takes it, which does not reach under the bar.
+    UIKit::ScreenPresenter::Default().traits.statusBarVisible = true;
+    EXPECT_EQ(bannerTop(UIKit::ScreenPresenter::Default().RootView()), 0.0F);
+    {
+        // Under a visible status bar that the top view controller's full-screen layout
+        // reaches under, the banner sits below it; with only one of the two, at the top edge.
+        ShownScreen game;
+        for (const auto& [bar, fullScreen, y] : {std::tuple{true, true, 20.0F}, std::tuple{true, false, 0.0F},
+                                                 std::tuple{false, true, 0.0F}, std::tuple{false, false, 0.0F}})
+        {
+            UIKit::ScreenPresenter::Default().traits.statusBarVisible = bar;
+            game.root.SetWantsFullScreenLayout(fullScreen);
+            EXPECT_EQ(bannerTop(game.rootView), y) << "status bar " << bar << ", full screen " << fullScreen;
+        }
+        // Over a presented controller its own layout counts, not the root's.
+        UIKit::ScreenPresenter::Default().traits.statusBarVisible = true;
+        UIKit::View shownView{game.window.GetBounds()};
+        UIKit::ViewController shown;
+        shown.SetView(&shownView);
+        game.root.PresentViewController(&shown, false);
+        for (const bool rootFullScreen : {true, false})
+        {
+            game.root.SetWantsFullScreenLayout(rootFullScreen);
+            shown.SetWantsFullScreenLayout(!rootFullScreen);
+            EXPECT_EQ(bannerTop(shownView), rootFullScreen ? 0.0F : 20.0F) << "root full screen " << rootFullScreen;
+        }
+        game.root.DismissViewController(false);
     }
     UIKit::Application::Destroy();
 }
