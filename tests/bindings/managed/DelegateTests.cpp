@@ -793,6 +793,8 @@ TEST_F(Delegates, NativeFormConvertsTextsAndBooleansAndRefusesProxies)
         {[&] { Flow_JoinCallback::InvokeNative(native, nullptr); }, "Bml.Flow/Response"},
         {[&] { Flow_DataCallback::InvokeNative(native, nullptr); }, "Bml.ByteList"},
         {[&] { ServicePayment_PurchaseErrorCallback::InvokeNative(native, 2, nullptr); }, "Bml.Payment/Info"},
+        {[&] { ServicePayment_PurchaseSuccessCallback::InvokeNative(native, nullptr); }, "Bml.Payment/Info"},
+        {[&] { ServicePayment_PurchaseStatusCallback::InvokeNative(native, nullptr); }, "Bml.Payment/Info"},
         {[&] { ServiceMessaging_FetchManyCallback::InvokeNative(native, nullptr); }, "Bml.MessagingFetchResponses"},
         {[&] { ServiceMessaging_ActorCreatedCallback::InvokeNative(native, nullptr); }, "Bml.Messaging/ActorHandle"},
         {[&] { ServiceStorage_GetFromAccountsCallback::InvokeNative(native, S("k"), nullptr); }, "Bml.StringDict"},

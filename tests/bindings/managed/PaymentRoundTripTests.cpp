@@ -63,15 +63,24 @@ public:
     ZZ_METHOD(OnRefusedError);
     static void OnRefusedStatus(Payment_Info*) { s_Lines.push_back("refused call's status"); }
     ZZ_METHOD(OnRefusedStatus);
+    // The record is lent for the call: the handlers dispose its proxy, which must delete nothing.
     static void OnBought(Payment_Info* info)
     {
-        s_Lines.push_back("bought " + Managed::ToUtf8(info->GetProductId()) + " " +
-                          Managed::ToUtf8(info->GetTransactionId()));
+        const std::string line =
+            "bought " + Managed::ToUtf8(info->GetProductId()) + " " + Managed::ToUtf8(info->GetTransactionId());
+        s_Lines.push_back(line + Lent(info));
     }
     ZZ_METHOD(OnBought);
     static void OnNotBought(int32_t status, Payment_Info* info)
     {
-        s_Lines.push_back("not bought " + std::to_string(status) + " " + Managed::ToUtf8(info->GetProductId()));
+        const std::string line = "not bought " + std::to_string(status) + " " + Managed::ToUtf8(info->GetProductId());
+        s_Lines.push_back(line + Lent(info));
+    }
+    static std::string Lent(Payment_Info* info)
+    {
+        const bool owned = info->swigCMemOwn;
+        info->Dispose();
+        return owned ? " (owned)" : "";
     }
     ZZ_METHOD(OnNotBought);
 };

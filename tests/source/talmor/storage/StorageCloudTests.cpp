@@ -191,6 +191,35 @@ TEST_F(StorageTest, AConflictReachesTheResolverAndItsMergeIsForced)
     storage->set("save", "x", Written(), Failed(), nullptr);
     ASSERT_TRUE(Next());
     EXPECT_EQ(Take(), "failed save 3");
+
+    // A follow-up read that fails other than with 404 ends there: no merge, no write.
+    service->PutState(accountId, "[my]/[client]/save", "not base64url!", "SDKv2");
+    seen.clear();
+    const size_t writes = service->StorageWrites().size();
+    storage->set("save", "y", Written(), Failed(),
+                 [&](const std::string& key, const std::string& local, const std::string& server) {
+                     seen.push_back(key + ":" + local + ":" + server);
+                     return local;
+                 });
+    ASSERT_TRUE(Next());
+    EXPECT_EQ(Take(), "failed save 4");
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(service->StorageWrites().size(), writes + 1) << "only the refused write went out";
+}
+
+TEST_F(StorageTest, AReadWithoutASuccessCallbackStillKeepsTheServersHash)
+{
+    service->PutState(accountId, "[my]/[client]/save", "theirs", "SDKv1");
+    storage->get("save", nullptr, Failed());
+    const std::string cache = "quillon_storage_hashes_" + accountId;
+    ASSERT_TRUE(PumpUntil(
+        [&] { return !bml::Storage::Impl::readCachedHash(cache, "[my]/[client]/save").empty(); }));
+    EXPECT_EQ(bml::Storage::Impl::readCachedHash(cache, "[my]/[client]/save"),
+              service->State(accountId, "[my]/[client]/save").hash);
+    storage->set("save", "mine", Written(), Refused());
+    ASSERT_TRUE(Next());
+    EXPECT_EQ(Take(), "written save") << "the write carried the hash of that read";
+    EXPECT_TRUE(events.empty());
 }
 
 TEST_F(StorageTest, TheResolutionsForcedWriteRunsOnTheMainThreadAndReportsItsFailureThere)

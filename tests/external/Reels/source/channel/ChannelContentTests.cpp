@@ -275,6 +275,10 @@ TEST(ChannelContentTest, CuePointsAndPromotions)
         {"type":"promotion","milliseconds":2000}]})", false);
     ASSERT_EQ(1u, dropped.cuePoints.size());
     EXPECT_EQ(0u, dropped.promotions.count("a"));
+
+    // A duration of -1 stays -1 (shown to the end), not -1 milliseconds.
+    VideoInfo open = parseVideo(R"({"cuePoints":[{"metadata":{"name":"forever","durationMillis":-1}}]})");
+    EXPECT_EQ(-1.0f, open.promotions.at("forever").durationInSeconds);
 }
 
 TEST(ChannelContentTest, SameElementNameKeepsTheLater)
@@ -287,9 +291,12 @@ TEST(ChannelContentTest, SameElementNameKeepsTheLater)
 
 TEST(ChannelContentTest, Categories)
 {
-    auto category = channel::parseCategoryInfo(parse(R"({"id":"c","title":"T","content":["a","b"]})"));
+    auto category =
+        channel::parseCategoryInfo(parse(R"({"id":"c","title":"T","marketingName":"M","content":["a","b"]})"));
     EXPECT_EQ("c", category.id);
     EXPECT_EQ("T", category.title);
+    EXPECT_EQ("M", category.marketingName);
+    EXPECT_EQ("", category.groupId);
     EXPECT_EQ((std::vector<std::string>{"a", "b"}), category.videoIds);
     EXPECT_TRUE(channel::parseCategoryInfo(parse(R"({"title":"T","content":["a"]})")).videoIds.empty());
     EXPECT_TRUE(channel::parseCategoryInfo(parse("[1]")).id.empty());
