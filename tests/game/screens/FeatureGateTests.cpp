@@ -106,8 +106,6 @@ TEST_F(FeatureGateTest, ConditionsOnTheLevelOrAContraptionAreFalseWithoutThem)
     }
 }
 
-// Started, the gate finds a level manager made after it woke and builds its table again,
-// with no object subscribed: the progress flag set in between is read.
 // The recording conditions: support as the table captured it, the flow's flag A, and the kit
 // recording and not paused as it answers when evaluated.
 TEST_F(FeatureGateTest, TheRecordingConditionsFollowTheKitAndTheFlowsFlag)
@@ -145,6 +143,8 @@ TEST_F(FeatureGateTest, TheRecordingConditionsFollowTheKitAndTheFlowsFlag)
     Recorder::InstallRecorder(nullptr);
 }
 
+// Started, the gate finds a level manager made after it woke and builds its table again,
+// with no object subscribed: the progress flag set in between is read.
 TEST_F(FeatureGateTest, TheGateFindsTheLevelManagerAndRebuildsItsTableWhenItStarts)
 {
     ASSERT_EQ(nullptr, m_Gate->levelManager);

@@ -3,6 +3,7 @@
 // the recorder double, and the screen-event effect with its stats panel.
 
 #include "tests/game/screens/ScreenTestSupport.h"
+#include "tests/game/FieldOf.h"
 
 #include "game/hud/SoundManager.h"
 #include "game/savedata/Json.h"
@@ -499,6 +500,9 @@ TEST_F(RecordButtonTest, TheIconEventsAndAchievementFollowTheRecordersState)
     const std::string path = DocumentsFolder() + "/events.jsonl";
     logger->logPath = Str(path);
     m_Settings->settings->analyticsEnabled = true;
+    // In a special level the flow's scene key is the level's name.
+    FieldOf<int32_t>(m_Flow, "levelKind") = 3;
+    FieldOf<System::String*>(m_Flow, "specialLevelName") = Str("RecordLevel");
     auto logged = [&path]
     {
         std::ifstream in(path);
@@ -507,6 +511,7 @@ TEST_F(RecordButtonTest, TheIconEventsAndAchievementFollowTheRecordersState)
         {
             const bool record = line.find(RecordButton::kRecordEvent) != std::string::npos;
             const bool pause = line.find(RecordButton::kPauseEvent) != std::string::npos;
+            EXPECT_NE(std::string::npos, line.find("\"level\":\"RecordLevel\"")) << "the level's key: " << line;
             events.push_back(record == pause ? "?" : (record ? "record" : "pause"));
         }
         std::filesystem::remove(path);
