@@ -94,8 +94,14 @@ protected:
 TEST_F(Microblog, LoginKeepsAMatchingPreferredAccountElseTakesTheFirst)
 {
     ObjC::UserDefaults::Standard().SetString(bml::TwitterService::kKeyPreferredAccount, "@second");
+    std::vector<const void*> senders;
+    const UIKit::NotificationCenter::ObserverId observer = UIKit::NotificationCenter::Default().AddObserver(
+        bml::kSocialServiceLoggedInNotification, nullptr,
+        [&](const UIKit::Notification& note) { senders.push_back(note.object); });
     ASSERT_TRUE(login());
+    UIKit::NotificationCenter::Default().RemoveObserver(observer);
     auto* twitter = bml::SocialServiceManager::sharedInstance().socialServiceForName("Twitter");
+    EXPECT_EQ(senders, std::vector<const void*>{twitter}) << "the service posts its log-in";
     EXPECT_EQ(twitter->preferredAccount().value_or(""), "@second");
     EXPECT_EQ(ObjC::UserDefaults::Standard().IntegerForKey(bml::TwitterService::kKeyLoggedIn), 1);
 
