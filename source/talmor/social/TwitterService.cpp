@@ -51,13 +51,20 @@ TwitterService::TwitterService() : m_ServiceName(classServiceName())
 
 TwitterService::~TwitterService()
 {
-    cancelCallbacks(this);
     updateUserDefaults();
 }
 
-void TwitterService::onMain(std::function<void()> fn)
+void TwitterService::onMain(const std::weak_ptr<bool>& alive, std::function<void()> fn)
 {
-    postCallback(this, fn);
+    // Posted under a key of its own: a post for this service's address after it went would
+    // register that address afresh. The flag is read on the main thread, where it dies.
+    static char answers;
+    postCallback(&answers,
+                 [alive, fn]
+                 {
+                     if (!alive.expired())
+                         fn();
+                 });
 }
 
 void TwitterService::setPreferredAccount(const std::optional<std::string>& account)
@@ -107,9 +114,9 @@ void TwitterService::loginWithParams(const Parameters&, const LoginHandler& hand
 {
     accountStore().RequestAccess(
         accountType(),
-        [this, handler](bool granted, const std::string& systemError)
+        [this, alive = std::weak_ptr<bool>(m_Alive), handler](bool granted, const std::string& systemError)
         {
-            onMain(
+            onMain(alive,
                 [this, handler, granted, systemError]
                 {
                     const std::vector<SocialKit::SocialAccount> accounts =
@@ -154,13 +161,13 @@ void TwitterService::accessAccountWithCompletionHandler(const AccountsHandler& h
 {
     accountStore().RequestAccess(
         accountType(),
-        [this, handler](bool granted, const std::string& systemError)
+        [this, alive = std::weak_ptr<bool>(m_Alive), handler](bool granted, const std::string& systemError)
         {
             std::vector<std::string> names;
             if (granted)
                 for (const SocialKit::SocialAccount& account : accountStore().Accounts(accountType()))
                     names.push_back(account.accountDescription);
-            onMain(
+            onMain(alive,
                 [this, handler, granted, names, systemError]
                 {
                     m_CachedAccounts = names;
@@ -188,9 +195,9 @@ void TwitterService::startRequest(const std::shared_ptr<SocialServiceRequest>& r
     }
     accountStore().RequestAccess(
         accountType(),
-        [this, request, handler, response](bool granted, const std::string&)
+        [this, alive = std::weak_ptr<bool>(m_Alive), request, handler, response](bool granted, const std::string&)
         {
-            onMain(
+            onMain(alive,
                 [this, request, handler, response, granted]
                 {
                     const std::vector<SocialKit::SocialAccount> accounts =
@@ -251,7 +258,7 @@ void TwitterService::share(const SocialSharingRequest& request, SocialServiceRes
     post.SetAccount(account);
     const std::string name = m_ServiceName;
     post.Perform(
-        [this, response, handler, name](const SocialKit::MicroblogResponse& answer)
+        [alive = std::weak_ptr<bool>(m_Alive), response, handler, name](const SocialKit::MicroblogResponse& answer)
         {
             if (!handler)
                 return;
@@ -290,7 +297,7 @@ void TwitterService::share(const SocialSharingRequest& request, SocialServiceRes
             }
             if (!out.result && !out.error)
                 out.error = socialError(name, socialerrors::kPublishFailed);
-            onMain([handler, out] { handler(out); });
+            onMain(alive, [handler, out] { handler(out); });
         });
 }
 
@@ -304,7 +311,7 @@ void TwitterService::getFriends(const SocialGetFriendsRequest& request, SocialSe
     get.SetAccount(account);
     const std::string name = m_ServiceName;
     get.Perform(
-        [this, response, handler, name](const SocialKit::MicroblogResponse& answer)
+        [alive = std::weak_ptr<bool>(m_Alive), response, handler, name](const SocialKit::MicroblogResponse& answer)
         {
             SocialServiceResponse out = response;
             if (!answer.error.empty())
@@ -336,7 +343,7 @@ void TwitterService::getFriends(const SocialGetFriendsRequest& request, SocialSe
                     out.error = socialError("NSCocoaErrorDomain", 3840, {{"Reason", e.what()}});
                 }
             }
-            onMain([handler, out] { handler(out); });
+            onMain(alive, [handler, out] { handler(out); });
         });
 }
 
@@ -371,9 +378,10 @@ void TwitterService::getUserProfile(SocialServiceResponse response, const Social
     const std::string name = m_ServiceName;
     SocialKit::PerformReverseAuth(
         account,
-        [this, response, handler, key, name](const std::string& body, const std::string& error)
+        [this, alive = std::weak_ptr<bool>(m_Alive), response, handler, key, name](const std::string& body,
+                                                                                 const std::string& error)
         {
-            onMain(
+            onMain(alive,
                 [this, response, handler, key, name, body, error]
                 {
                     const std::map<std::string, std::string> values = SocialServiceUtils::parseURLQueryString(body);

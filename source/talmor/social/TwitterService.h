@@ -72,14 +72,17 @@ private:
                     const SocialKit::SocialAccount& account, const ResponseHandler& handler);
     void getUserProfile(SocialServiceResponse response, const SocialKit::SocialAccount& account,
                         const ResponseHandler& handler);
-    // Runs fn on the pump thread while this service lives.
-    void onMain(std::function<void()> fn);
+    // Runs fn on the pump thread unless the service whose flag this is has gone by then.
+    // Any thread may call it; the flag is taken on the main thread.
+    static void onMain(const std::weak_ptr<bool>& alive, std::function<void()> fn);
 
     std::string m_ServiceName;
     std::optional<std::string> m_PreferredAccount;
     std::vector<std::string> m_CachedAccounts;
     bool m_LoggedIn = false;
     std::map<std::string, std::shared_ptr<SocialUserProfile>> m_UserProfiles;
+    // Dies with the service: answers that arrive later are dropped.
+    std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };
 
 } // namespace bml

@@ -6,12 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace
 {
+// A Ptr is one pointer, so handler lists and queues of them hold plain pointer-sized slots;
+// a weak block is its count, then its object.
+static_assert(sizeof(lang::Ptr<lang::Object>) == sizeof(void*));
+static_assert(offsetof(lang::WeakBlock, count) == 0 && offsetof(lang::WeakBlock, object) >= sizeof(int32_t));
+
 struct Tracked : lang::Object
 {
     explicit Tracked(std::vector<std::string>& journal, std::string name) : journal(journal), name(std::move(name)) {}

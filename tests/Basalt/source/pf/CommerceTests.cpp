@@ -340,4 +340,56 @@ TEST_F(HeadlessAppTest, AFinishedTransactionIsNotDeliveredAgainByALateAnswer)
     EXPECT_EQ(store->finished.size(), 1u);
     StoreKit::InstallStoreService(nullptr);
 }
+
+// A store whose restored transaction names what was bought only through the purchase it
+// restores, as the platform's restored transactions do.
+class RestoringStore : public StoreKit::StoreService
+{
+public:
+    bool CanMakePayments() const override { return true; }
+    void RequestProducts(const std::vector<std::string>&,
+                         std::function<void(const StoreKit::ProductsResponse*, const StoreKit::Error*)> done) override
+    {
+        StoreKit::ProductsResponse response;
+        response.products.push_back({"album", "Album", "Songs", 4.99, "en_US@currency=USD"});
+        done(&response, nullptr);
+    }
+    void SubmitPayment(const StoreKit::Payment&, TransactionsHandler) override {}
+    void FetchUnfinished(TransactionsHandler done) override { done({}, nullptr); }
+    void Restore(TransactionsHandler done) override
+    {
+        auto original = std::make_shared<StoreKit::Transaction>();
+        original->transactionIdentifier = "T0";
+        original->state = StoreKit::TransactionState::kPurchased;
+        original->payment = StoreKit::Payment{"album", 2};
+        StoreKit::Transaction restored;
+        restored.transactionIdentifier = "R1";
+        restored.state = StoreKit::TransactionState::kRestored;
+        restored.payment = StoreKit::Payment{"", 0};
+        restored.originalTransaction = original;
+        done({restored}, nullptr);
+    }
+    void Finish(const std::string& id) override { finished.push_back(id); }
+
+    std::vector<std::string> finished;
+};
+
+TEST_F(HeadlessAppTest, ARestoreTakesProductAndQuantityFromThePurchaseItRestores)
+{
+    auto store = std::make_shared<RestoringStore>();
+    StoreKit::InstallStoreService(store);
+    RecordingCommerceListener listener;
+    pf::Commerce commerce(&listener);
+    commerce.requestProducts({"album"});
+    Pump(3);
+    ASSERT_EQ(commerce.getItems().size(), 1u);
+    commerce.restore();
+    Pump(3);
+    const std::vector<Report> heard(listener.reports.begin() + 1, listener.reports.end());
+    EXPECT_EQ(heard, (std::vector<Report>{Report("album", pf::Commerce::STATUS_RESTORED, pf::Commerce::ERROR_NONE),
+                                          Report("", pf::Commerce::STATUS_SUCCESS, pf::Commerce::ERROR_NONE)}));
+    EXPECT_EQ(commerce.getItems()[0]->quantity, 2);
+    EXPECT_EQ(store->finished, std::vector<std::string>{"R1"});
+    StoreKit::InstallStoreService(nullptr);
+}
 } // namespace

@@ -1,11 +1,13 @@
 // The ads module's small readers: whole-number texts, URL queries and texts, MIME types of
-// cached files, which ads a renderer view takes, and the network type from routes.
+// cached files, which ads the renderer and rich-media views take, and the network type from
+// routes.
 
 #include "tests/support/ForkedChild.h"
 #include "source/talmor/ads/AdsPlatform.h"
 #include "source/talmor/ads/AdsText.h"
 #include "source/talmor/ads/AdsUtils.h"
 #include "source/talmor/ads/RendererView.h"
+#include "source/talmor/ads/RichMediaView.h"
 
 #include "Basalt/source/pf/DeviceInfo.h"
 
@@ -107,6 +109,37 @@ TEST(AdsTextTest, RendererViewTakesOnlyImageAndRichMediaBanners)
     EXPECT_FALSE(
         bml::ads::RendererView::canShow(Ad{{"type", "ad"}, {"adType", "interstitial"}, {"contentType", "image"}}));
     EXPECT_FALSE(bml::ads::RendererView::canShow(Ad{{"adType", "banner"}, {"contentType", "image"}}));
+}
+
+// The rich-media view takes web, markup and image ads of the three placements; any other
+// value or a missing key turns the ad away.
+TEST(AdsTextTest, RichMediaViewTakesWebMarkupAndImageAdsOfItsPlacements)
+{
+    using Ad = bml::ads::AdMap;
+    const Ad base{{"type", "ad"}, {"adType", "banner"}, {"contentType", "rich-media"}};
+    EXPECT_TRUE(bml::ads::RichMediaView::canShow(base));
+    for (const char* adType : {"banner", "expandable", "interstitial"})
+        for (const char* contentType : {"rich-media", "image", "inline-rich-media"})
+        {
+            Ad ad = base;
+            ad["adType"] = adType;
+            ad["contentType"] = contentType;
+            EXPECT_TRUE(bml::ads::RichMediaView::canShow(ad)) << adType << " " << contentType;
+        }
+    const std::pair<const char*, const char*> refused[] = {
+        {"type", "house"}, {"adType", "video"}, {"contentType", "video"}, {"contentType", "Image"}};
+    for (const auto& [key, value] : refused)
+    {
+        Ad ad = base;
+        ad[key] = value;
+        EXPECT_FALSE(bml::ads::RichMediaView::canShow(ad)) << key << "=" << value;
+    }
+    for (const char* key : {"type", "adType", "contentType"})
+    {
+        Ad ad = base;
+        ad.erase(key);
+        EXPECT_FALSE(bml::ads::RichMediaView::canShow(ad)) << "without " << key;
+    }
 }
 
 // getNetworkType in a child process whose /proc is a private tmpfs holding the given routing

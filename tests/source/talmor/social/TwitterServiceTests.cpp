@@ -94,8 +94,14 @@ protected:
 TEST_F(Microblog, LoginKeepsAMatchingPreferredAccountElseTakesTheFirst)
 {
     ObjC::UserDefaults::Standard().SetString(bml::TwitterService::kKeyPreferredAccount, "@second");
+    std::vector<const void*> senders;
+    const UIKit::NotificationCenter::ObserverId observer = UIKit::NotificationCenter::Default().AddObserver(
+        bml::kSocialServiceLoggedInNotification, nullptr,
+        [&](const UIKit::Notification& note) { senders.push_back(note.object); });
     ASSERT_TRUE(login());
+    UIKit::NotificationCenter::Default().RemoveObserver(observer);
     auto* twitter = bml::SocialServiceManager::sharedInstance().socialServiceForName("Twitter");
+    EXPECT_EQ(senders, std::vector<const void*>{twitter}) << "the service posts its log-in";
     EXPECT_EQ(twitter->preferredAccount().value_or(""), "@second");
     EXPECT_EQ(ObjC::UserDefaults::Standard().IntegerForKey(bml::TwitterService::kKeyLoggedIn), 1);
 
@@ -432,6 +438,32 @@ TEST_F(Microblog, TheFirstMatchingAccountPostsAndShortPagesEndTheList)
     ASSERT_TRUE(pumpUntil([&] { return pages.size() == 1; }));
     EXPECT_EQ(pages[0].friends.size(), 4999u);
     EXPECT_TRUE(pages[0].nextPage.empty());
+}
+
+// The system's answer to a log-in reaches the main thread after the service went: it is
+// dropped, so no dead service logs in, writes the defaults or posts its notification.
+TEST_F(Microblog, AnAnswerAfterTheServiceWentIsDropped)
+{
+    int loggedIn = 0;
+    const UIKit::NotificationCenter::ObserverId observer = UIKit::NotificationCenter::Default().AddObserver(
+        bml::kSocialServiceLoggedInNotification, nullptr, [&](const UIKit::Notification&) { ++loggedIn; });
+    bool answered = false;
+    {
+        bml::TwitterService twitter;
+        twitter.loginWithParams({}, [&](const std::optional<std::string>&, const std::optional<bml::SocialError>&)
+                                { answered = true; });
+    }
+    // The account store answers on a thread of its own; let it and the main loop run.
+    for (int i = 0; i < 60; ++i)
+    {
+        bml::Cloud::update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    UIKit::NotificationCenter::Default().RemoveObserver(observer);
+    EXPECT_FALSE(answered);
+    EXPECT_EQ(loggedIn, 0);
+    EXPECT_EQ(ObjC::UserDefaults::Standard().IntegerForKey(bml::TwitterService::kKeyLoggedIn), 0);
+    EXPECT_EQ(loggedOut, 0);
 }
 
 } // namespace
