@@ -228,6 +228,8 @@ TEST_F(PartBoxTest, AFirstOpeningGrantsThePartRaisesItsEventsAndArmsTheHintOnce)
     CollectiblePickup::add_AnyCollected(RecorderDelegate<PickupNotice>("OnPickup", 0));
     LevelManager* level = MakeLevelManager(UniqueName());
     RunGameFrame(); // started: back to building needs its design
+    EXPECT_EQ(std::string(LevelNames::kPartHintPrefix) + "Frame", Managed::ToUtf8(box->get_HintKey()))
+        << "the part type by its name";
     GameProgress::SetBool(box->get_HintKey(), false, ProgressTarget::Local);
     const int32_t before = GameProgress::GetLevelPartCountA(Level(), 5);
 
