@@ -504,6 +504,7 @@ TEST_F(VisualsTest, ImpactEffectsRespectTheirIntervalSpeedAndLayers)
         RunGameFrame(0.3);
     hit(3.0F, {ignoredCollider, countedCollider, countedCollider});
     EXPECT_EQ(1, SpawnCounter::count) << "an uncounted layer never stops the walk; one set per collision";
+    EXPECT_EQ(Vector3(1.0F, 2.0F, 2.0F), SpawnCounter::lastAt) << "a copy at the hit, moved by the depth offset";
     EXPECT_EQ(1, Played(impacts->impactClip));
     hit(3.0F, {countedCollider});
     EXPECT_EQ(1, SpawnCounter::count) << "within the interval";

@@ -1,7 +1,8 @@
 // The collectable boxes: the reward paid once per box and level (doubled by the boost,
 // withheld under text option A or without a configured reward), the part grant and hint
 // offer of a first opening, the naming rule, the found look on return to building, the
-// level collectible's events, the analytics reports and the pickup effects.
+// level collectible's events, the spawn point's editor cube, the analytics reports and the
+// pickup effects.
 
 #include "tests/game/FieldOf.h"
 #include "tests/game/levels/LevelObjectTestFixture.h"
@@ -18,10 +19,13 @@
 #include "game/services/Services.h"
 #include "managed/engine/Animation.h"
 #include "managed/engine/AudioSource.h"
+#include "managed/engine/Color.h"
+#include "managed/engine/Matrix4x4.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Rigidbody.h"
 #include "managed/engine/ScriptableObject.h"
 #include "tests/managed/engine/RaisedBy.h"
+#include "tests/support/EngineModes.h"
 
 #include <algorithm>
 #include <cctype>
@@ -224,6 +228,8 @@ TEST_F(PartBoxTest, AFirstOpeningGrantsThePartRaisesItsEventsAndArmsTheHintOnce)
     CollectiblePickup::add_AnyCollected(RecorderDelegate<PickupNotice>("OnPickup", 0));
     LevelManager* level = MakeLevelManager(UniqueName());
     RunGameFrame(); // started: back to building needs its design
+    EXPECT_EQ(std::string(LevelNames::kPartHintPrefix) + "Frame", Managed::ToUtf8(box->get_HintKey()))
+        << "the part type by its name";
     GameProgress::SetBool(box->get_HintKey(), false, ProgressTarget::Local);
     const int32_t before = GameProgress::GetLevelPartCountA(Level(), 5);
 
@@ -566,6 +572,55 @@ TEST_F(PartBoxTest, ALevelCollectibleSignalsThenAnnouncesItsPickupOnce)
     EXPECT_EQ(1, Played(sounds->collectibleCollected));
     EXPECT_EQ(0, Played(sounds->boxCollected));
     m_Data->levelSounds = nullptr;
+}
+
+// A spawn point draws, in its own space, a unit cube standing on it: yellow (with a green of
+// 1.05) while flagged, orange otherwise.
+TEST_F(PartBoxTest, ASpawnPointDrawsAUnitCubeStandingOnItInTheColourOfItsFlag)
+{
+    struct Drawn
+    {
+        ZozezEngine::Matrix4x4 matrix;
+        ZozezEngine::Color color;
+        std::vector<std::pair<Vector3, Vector3>> cubes;
+    };
+    static Drawn drawn;
+    drawn = Drawn{};
+    using MatrixCell =
+        ZozezEngine::detail::InternalCallCell<"ZozezEngine.Gizmos::INTERNAL_set_matrix(ZozezEngine.Matrix4x4&)">;
+    using ColorCell = ZozezEngine::detail::InternalCallCell<"ZozezEngine.Gizmos::INTERNAL_set_color(ZozezEngine.Color&)">;
+    using CubeCell = ZozezEngine::detail::InternalCallCell<
+        "ZozezEngine.Gizmos::INTERNAL_CALL_DrawCube(ZozezEngine.Vector3&,ZozezEngine.Vector3&)">;
+    ScopedInternalCall<MatrixCell> matrix(
+        reinterpret_cast<void*>(+[](const ZozezEngine::Matrix4x4* m) { drawn.matrix = *m; }));
+    ScopedInternalCall<ColorCell> color(reinterpret_cast<void*>(+[](const ZozezEngine::Color* c) { drawn.color = *c; }));
+    ScopedInternalCall<CubeCell> cube(reinterpret_cast<void*>(
+        +[](const Vector3* centre, const Vector3* size) { drawn.cubes.emplace_back(*centre, *size); }));
+
+    GameObject* object = Make("spawn point");
+    object->get_transform()->set_position(Vector3(3.0F, 4.0F, 0.0F));
+    object->get_transform()->set_localScale(Vector3(2.0F, 2.0F, 2.0F));
+    auto* point = object->AddComponent<CollectibleSpawnPoint>();
+    const struct
+    {
+        bool flag;
+        ZozezEngine::Color color;
+    } cases[] = {{true, ZozezEngine::Color(1.0F, 1.05F, 0.0F, 0.6F)}, {false, ZozezEngine::Color(1.0F, 0.5F, 0.15F, 0.6F)}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.flag);
+        drawn.cubes.clear();
+        point->gizmoFlag = c.flag;
+        point->OnDrawGizmos();
+        ASSERT_EQ(1U, drawn.cubes.size());
+        EXPECT_EQ(Vector3(0.0F, 0.5F, 0.0F), drawn.cubes[0].first);
+        EXPECT_EQ(Vector3(1.0F, 1.0F, 1.0F), drawn.cubes[0].second);
+        EXPECT_EQ(Vector3(3.0F, 5.0F, 0.0F), drawn.matrix.MultiplyPoint3x4(drawn.cubes[0].first)) << "in its own space";
+        EXPECT_FLOAT_EQ(c.color.r, drawn.color.r);
+        EXPECT_FLOAT_EQ(c.color.g, drawn.color.g);
+        EXPECT_FLOAT_EQ(c.color.b, drawn.color.b);
+        EXPECT_FLOAT_EQ(c.color.a, drawn.color.a);
+    }
 }
 
 TEST_F(PartBoxTest, ACurrencyPickupLogsItsEventThenOneCountersEventOnlyWithAnalyticsOn)

@@ -55,6 +55,7 @@
 #include "tests/game/screens/TestAnimationClip.h"
 #include "tests/game/services/ScriptedGameCenter.h"
 #include "tests/managed/engine/RaisedBy.h"
+#include "tests/support/EngineModes.h"
 #include "tests/support/LogCapture.h"
 
 #include <cmath>
@@ -824,6 +825,29 @@ TEST_F(MainMenuTest, TheSpawnedAchievementsButtonCallsTheTitlesHandlerAndWaitsFo
     m_Made.push_back(record->get_gameObject()->GetInstanceID());
     EXPECT_EQ(Vector3(1.0F, 2.0F, 3.5F), record->get_position());
     EXPECT_EQ(nullptr, ScreenUtil::BindingOf(record->get_gameObject())->get_Target()) << "no method, no binding";
+}
+// In the editor the recording button comes whatever the recording kit says.
+TEST_F(MainMenuTest, InTheEditorTheSpawnerAddsTheRecordingButtonWithoutAskingTheKit)
+{
+    GameObject* achievementsPrefab = Panel("achievements prefab", true);
+    achievementsPrefab->AddComponent<WidgetState>();
+    GetResourceManager()->AddResource("menubuttons/achievementsbutton", achievementsPrefab->GetInstanceID());
+    GameObject* recordPrefab = Panel("record prefab", true);
+    recordPrefab->AddComponent<WidgetState>();
+    GetResourceManager()->AddResource("menubuttons/recordbutton", recordPrefab->GetInstanceID());
+    Open()->get_gameObject()->set_name(Str(IntroButtonGroup::kMenuObject));
+    GameObject* anchor = Make(MenuButtonSpawner::kAnchor);
+    {
+        InEditor editor;
+        Make("spawner")->AddComponent<MenuButtonSpawner>();
+        RunGameFrame();
+    }
+    for (const char* name : {MainMenu::kAchievementsButton, MenuButtonSpawner::kRecordButton})
+    {
+        Transform* spawned = anchor->get_transform()->Find(Str(name));
+        ASSERT_NE(nullptr, spawned) << name;
+        m_Made.push_back(spawned->get_gameObject()->GetInstanceID());
+    }
 }
 // The achievements button follows the sign-in: forced on it shows, else only a signed-in
 // player may press it; the highlight plays only when the press state changes and the menu

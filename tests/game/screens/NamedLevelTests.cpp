@@ -38,6 +38,7 @@
 #include "game/hud/GameTime.h"
 #include "game/savedata/Localization.h"
 #include "game/screens/PromptDialogs.h"
+#include "game/screens/CurrencyCounter.h"
 #include "game/screens/ScreenUtil.h"
 #include "game/flow/FlowNames.h"
 
@@ -565,6 +566,40 @@ TEST_F(NamedLevelTest, AMenuOpensItsFirstLevelOnWakingSoThatItsButtonStartsItAnd
     m_Menu = menu;
     EXPECT_EQ(NamedLevelButton::kStartMethod, Bound(Button("Race", 0)));
     EXPECT_NE(NamedLevelButton::kStartMethod, Bound(Button("Jump", 1)));
+}
+
+// At start the menu puts the shared currency counter 10 units less the top margin above
+// itself, whatever the last placement was, with its plus button on.
+TEST_F(NamedLevelTest, AtStartTheMenuShowsTheCurrencyCounterAboveItselfAndInteractive)
+{
+    struct CounterReset
+    {
+        ~CounterReset()
+        {
+            CurrencyCounter::Instance = nullptr;
+            CurrencyCounter::PlacementOffset = Vector3(0.0F, 0.0F, 0.0F);
+        }
+    } reset;
+    GameObject* counterObject = Make("counter");
+    GameObject* plus = Make(CurrencyCounter::kPlusButtonChild);
+    plus->get_transform()->set_parent(counterObject->get_transform());
+    auto* counter = counterObject->AddComponent<CurrencyCounter>();
+    counter->topMargin = 1.5F;
+    RunGameFrame();
+    ASSERT_EQ(counter, CurrencyCounter::Instance);
+    CurrencyCounter::ShowAt(counterObject->get_transform(), 2, false);
+    counter->SetVisible(false);
+    ASSERT_FALSE(plus->get_activeSelf());
+
+    GameObject* object = Make("placed menu");
+    object->SetActive(false);
+    object->get_transform()->set_position(Vector3(4.0F, -2.0F, 1.0F));
+    object->AddComponent<NamedLevelMenu>();
+    object->SetActive(true);
+    RunGameFrame();
+    EXPECT_EQ(Vector3(4.0F, 6.5F, 1.0F), counterObject->get_transform()->get_position()) << "placement 1: above";
+    EXPECT_TRUE(counterObject->get_activeSelf());
+    EXPECT_TRUE(plus->get_activeSelf()) << "interactive";
 }
 
 // At start the menu's scene becomes the flow's named-level group, its platform button follows

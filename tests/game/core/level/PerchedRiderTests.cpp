@@ -219,9 +219,17 @@ TEST_F(PerchedRiderTest, OutsideItsGroupTheRiderGoesAtStartAndInItARiderIsChosen
     EXPECT_EQ(nullptr, ::Object::IDToPointer(id)) << "another group of levels";
 
     InGroup(CoreLevelNames::kRiderGroupLabel);
-    m_Flow->state = GameFlow::kStateLevel;
     GameObject* prefab = Make("rider prefab");
     prefab->get_transform()->set_position(Vector3(0.0F, 0.25F, 0.0F));
+    // Only while a level is played does the group choose a rider.
+    m_Flow->state = GameFlow::kStateLevel + 1;
+    auto* idle = Make("idle perch")->AddComponent<PerchedRider>();
+    idle->riderPrefabs = PerchedRider::PrefabArray::New(1);
+    (*idle->riderPrefabs)[0] = prefab;
+    Frames(1, 0.02);
+    EXPECT_EQ(nullptr, idle->rider) << "no level played";
+    EXPECT_EQ(0, idle->get_transform()->get_childCount());
+    m_Flow->state = GameFlow::kStateLevel;
     GameObject* empty = Make("empty perch");
     empty->get_transform()->set_position(Vector3(3.0F, 1.0F, 0.0F));
     auto* rider = empty->AddComponent<PerchedRider>();
