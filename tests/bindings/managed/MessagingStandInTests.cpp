@@ -79,7 +79,14 @@ public:
     ZZ_METHOD(OnState);
     static void OnReplacedState(int32_t) { HeardLines().push_back("replaced state callback"); }
     ZZ_METHOD(OnReplacedState);
-    static void OnReceived(Bml::Messages* messages) { HeardLines().push_back("received " + Contents(messages)); }
+    static inline bool s_ReceivedOwned = true;
+    // The list is the SDK's for the call only: disposing it here must delete nothing.
+    static void OnReceived(Bml::Messages* messages)
+    {
+        HeardLines().push_back("received " + Contents(messages));
+        s_ReceivedOwned = messages->swigCMemOwn;
+        messages->Dispose();
+    }
     ZZ_METHOD(OnReceived);
     static void OnDone() { HeardLines().push_back("done"); }
     ZZ_METHOD(OnDone);
@@ -438,6 +445,7 @@ TEST_F(MessagingStandIn, TheMailboxIsUpdatedWrittenToAndCleaned)
     mailbox->Update();
     ASSERT_TRUE(UpdateUntil([mailbox] { return mailbox->GetState() == Bml::Mailbox_StateType::Synced; }));
     EXPECT_EQ(Since(1), (std::vector<std::string>{"state 1", "received {\"n\":\"first\"}", "state 2"}));
+    EXPECT_FALSE(Mail::s_ReceivedOwned) << "the listener's list is borrowed";
     mailbox->StopMonitoring();
     // A refresh asked for while one runs is not started again: the state goes to 1 once.
     const size_t refreshed = Lines().size();

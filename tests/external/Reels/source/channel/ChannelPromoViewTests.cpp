@@ -1,8 +1,12 @@
 // The promotion overlay view: reports of taps in order, images from web addresses only and how
 // they are asked for and put on their buttons, the element's timer from the arrival of its image,
-// pressed frames, the appear and dismiss animations, and an element replaced under its name.
+// pressed frames, the appear and dismiss animations, an element replaced under its name, and
+// the overlay object the channel core holds over the top-most controller.
 
 #include "external/Reels/source/channel/ChannelPromoUIView.h"
+#include "external/Reels/source/channel/ChannelPromoView.h"
+
+#include "Basalt/source/lang/Log.h"
 
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/PNGImage.h"
@@ -11,6 +15,7 @@
 #include "platform/uikit/Control.h"
 #include "platform/uikit/ImageView.h"
 #include "platform/uikit/Touch.h"
+#include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
 #include "tests/platform/uikit/HeadlessAppFixture.h"
 #include "tests/support/ScriptedLauncher.h"
@@ -342,6 +347,93 @@ TEST_F(ChannelPromoUIViewTest, AnElementOfTheSameNameReplacesTheFirst)
     view->controlClicked(replaced);
     EXPECT_EQ((std::vector<std::string>{"log badge https://shop.example/second", "clicked badge", "close"}),
               reports.calls);
+}
+
+// The overlay the channel core holds: shown over the top-most controller's view, an added
+// element's record divided by the screen scale in place before it is laid out, a tap reported
+// to the callbacks and the analytics log, and the overlay taken off the screen when it closes
+// or when the core deletes it.
+class PromoEvents : public lang::analytics::Listener
+{
+public:
+    PromoEvents() { lang::analytics::addListener(this); }
+    ~PromoEvents() override { lang::analytics::removeListener(this); }
+    void onEvent(const lang::analytics::Record& record) override { records.push_back(record); }
+    std::vector<lang::analytics::Record> records;
+};
+
+TEST_F(ChannelPromoUIViewTest, TheCoresOverlayLiesOverTheTopControllerAndLeavesWithIt)
+{
+    UIKit::Window window;
+    UIKit::ViewController root;
+    UIKit::View rootView;
+    root.SetView(&rootView);
+    window.SetRootViewController(&root);
+    window.MakeKeyAndVisible();
+    PromoEvents events;
+    std::vector<std::string> calls;
+    auto make = [&calls]
+    {
+        channel::PromoViewParams main;
+        main.name = "mainView";
+        return std::make_unique<channel::ChannelPromoView>(
+            main, [&calls] { calls.push_back("opened"); },
+            [&calls](const std::string& name) { calls.push_back("shown " + name); },
+            [&calls](const std::string& name) { calls.push_back("clicked " + name); },
+            [&calls] { calls.push_back("closed"); }, "v1", "Video one", "group");
+    };
+    auto overlayOnScreen = [&rootView]() -> channel::ChannelPromoUIView*
+    {
+        for (UIKit::View* subview : rootView.GetSubviews())
+            if (auto* overlay = dynamic_cast<channel::ChannelPromoUIView*>(subview))
+                return overlay;
+        return nullptr;
+    };
+
+    std::unique_ptr<channel::ChannelPromoView> promo = make();
+    channel::ChannelPromoUIView* overlay = overlayOnScreen();
+    ASSERT_NE(nullptr, overlay);
+    // 320 x 480 points at scale 2: 640 x 960 pixels, the medium resolution.
+    channel::PromoViewParams badge;
+    badge.name = "badge";
+    badge.x = 101;
+    badge.y = 41;
+    badge.normalWidth = 0.25f;
+    badge.normalHeight = 0.1f;
+    badge.pressedWidth = 0.25f;
+    badge.pressedHeight = 0.1f;
+    badge.imageUrlMediumRes = "https://127.0.0.1:9/badge.png"; // never arrives
+    badge.actionUrlRedirect = "https://shop.example/badge";
+    promo->addPromoElement(badge);
+    EXPECT_EQ(50, badge.x) << "the caller's record is divided in place";
+    EXPECT_EQ(20, badge.y);
+    UIKit::View* element = overlay->getElement("badge");
+    ASSERT_NE(nullptr, element);
+    EXPECT_FLOAT_EQ(25.0f, element->GetFrame().origin.x) << "divided again when laid out";
+    EXPECT_FLOAT_EQ(10.0f, element->GetFrame().origin.y);
+    EXPECT_FLOAT_EQ(80.0f, element->GetFrame().size.width);
+
+    overlay->controlClicked(element);
+    EXPECT_EQ((std::vector<std::string>{"clicked badge", "closed"}), calls);
+    EXPECT_EQ(nullptr, overlayOnScreen());
+    ASSERT_EQ(1u, events.records.size());
+    EXPECT_EQ("Reel_playing_video_promo", events.records[0].name);
+    EXPECT_EQ((std::map<std::string, std::string>{{"event_type", "Promotion"},
+                                                  {"event_name", "badge"},
+                                                  {"action", "https://shop.example/badge"},
+                                                  {"video_id", "v1"},
+                                                  {"video_name", "Video one"},
+                                                  {"group_Id", "group"}}),
+              events.records[0].parameters);
+    promo.reset();
+
+    // Deleted while shown: the overlay goes and reports nothing.
+    calls.clear();
+    promo = make();
+    ASSERT_NE(nullptr, overlayOnScreen());
+    promo.reset();
+    EXPECT_EQ(nullptr, overlayOnScreen());
+    EXPECT_TRUE(calls.empty());
 }
 
 } // namespace
