@@ -2,7 +2,8 @@
 // levels it has judged (the groups' and the bonus episodes') keep its rules with a small
 // random set, a level whose time limit is loosened until a weaker build earns the
 // solution's stars is named for it, and so are one with an object standing on its build grid
-// and one whose solution wins as well without pressing the part the level introduces.
+// and one whose solution wins as well without pressing the part the level introduces. A
+// build fares alike whichever builds share its player process.
 
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/support/ProgramRun.h"
@@ -10,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -179,4 +183,59 @@ TEST(LevelCriticTest, ASolutionThatWinsWithoutPressingItsIntroducedPartBreaksThe
     EXPECT_NE(std::string::npos, run.output.find("| l28 | e2 3 | won 3.46 s 3* (5 parts) |")) << run.output;
     EXPECT_NE(std::string::npos, run.output.find("l28: the solution without pressing its Hook still earns 3 stars"))
         << run.output;
+}
+
+namespace
+{
+// The builds of a results file, each with what the file says of it.
+std::map<std::string, std::string> ResultEntries(const std::string& results)
+{
+    std::map<std::string, std::string> entries;
+    const std::string nameKey = "{\"name\": \"";
+    for (size_t at = results.find(nameKey); at != std::string::npos;)
+    {
+        const size_t start = at + nameKey.size();
+        const size_t next = results.find(nameKey, start);
+        const std::string entry = results.substr(start, next == std::string::npos ? std::string::npos : next - start);
+        entries[entry.substr(0, entry.find('"'))] = entry;
+        at = next;
+    }
+    return entries;
+}
+} // namespace
+
+// A secret box found in l05 stays hidden for the rest of the player's process, and the
+// wheels' ground ray then meets no box where it stood. rand-144 drives into the box: alone
+// (the last list of random builds holds only it) it fails at 15.32 s, and it must fare so
+// too at the end of one list of all the random builds, after several that find the box
+// (where it met the level without its box and failed at 19.26 s).
+TEST(LevelCriticTest, ABuildFaresAloneAsItDoesAfterBuildsThatFoundTheSecretBox)
+{
+    const std::string sources = CopyDataSources("level-critic-secret-sources");
+    const std::string data = BuildData(sources, "level-critic-secret-data");
+    ASSERT_FALSE(data.empty());
+    std::string results[2];
+    const char* const chunks[] = {"144", "145"};
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::string file = MakeTestTempDir("level-critic-secret-results") + "/results.json";
+        const ProgramRun run = RunCritic(sources, data,
+                                         std::string("--random 145 --no-objects --levels l05 --chunk ") + chunks[i] +
+                                             " --results '" + file + "'");
+        results[i] = ReadWhole(file);
+        ASSERT_FALSE(results[i].empty()) << run.output;
+    }
+    const std::map<std::string, std::string> alone = ResultEntries(results[0]);
+    const std::map<std::string, std::string> shared = ResultEntries(results[1]);
+    std::vector<std::string> finders;
+    for (const auto& [name, entry] : shared)
+        if (entry.find("\"secret\": true") != std::string::npos)
+            finders.push_back(name);
+    EXPECT_EQ(1, std::count(finders.begin(), finders.end(), "rand-144")) << results[1];
+    EXPECT_TRUE(std::any_of(finders.begin(), finders.end(), [](const std::string& name)
+                            { return name.rfind("rand-", 0) == 0 && name != "rand-144"; }))
+        << "no random build before rand-144 finds the box: " << results[1];
+    ASSERT_EQ(alone.size(), shared.size());
+    for (const auto& [name, entry] : alone)
+        EXPECT_EQ(entry, shared.count(name) != 0 ? shared.at(name) : std::string()) << name;
 }
