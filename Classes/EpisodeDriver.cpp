@@ -465,11 +465,10 @@ void EpisodeDriver::Fail(const std::string& why)
 
 void EpisodeDriver::FinishLevel(bool completed, int stars)
 {
-    // Only a line that names its build says whether it found a secret box: the level's own
-    // solution opened straight away reports as in the episodes.
-    const std::string build = m_Mode == DriverMode::kBuilds ? Current().build : std::string();
-    m_View.Print(LevelLine(Current().level, completed, m_RunTime, completed ? stars : 0, build,
-                           !build.empty() && m_View.SecretBoxesFound() > m_SecretBoxesBefore));
+    const bool builds = m_Mode == DriverMode::kBuilds;
+    m_View.Print(LevelLine(Current().level, completed, m_RunTime, completed ? stars : 0,
+                           builds ? Current().build : std::string(),
+                           builds && m_View.SecretBoxesFound() > m_SecretBoxesBefore));
     if (completed)
         ++m_Completed;
     if (const PlayerAllocationCounter counter = GetPlayerAllocationCounter())

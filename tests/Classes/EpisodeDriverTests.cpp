@@ -878,8 +878,7 @@ TEST(EpisodeDriverTest, ARefusedBuildFailsWithoutARunAndTheNextBuildPlays)
 
 // A build's line says when its run found a secret box (the level stays without it for the
 // builds after), whether the run failed or completed; a refused build after it runs nothing
-// and finds none. The lines of an episode, and of a level's own solution opened straight
-// away (a build without a name), never say it.
+// and finds none. An episode's lines never say it.
 TEST(EpisodeDriverTest, ABuildsLineSaysWhenItsRunFoundASecretBox)
 {
     SimulatedGame game;
@@ -917,20 +916,14 @@ TEST(EpisodeDriverTest, ABuildsLineSaysWhenItsRunFoundASecretBox)
         EXPECT_EQ(cases[i].found, at != std::string::npos && at + 13 == line.size()) << line;
     }
 
-    for (const DriverMode mode : {DriverMode::kEpisodes, DriverMode::kBuilds})
-    {
-        SimulatedGame unnamedGame;
-        unnamedGame.secretRuns = {0};
-        if (mode == DriverMode::kBuilds)
-            unnamedGame.StartOn(SimulatedGame::Screen::kBuild, 0);
-        EpisodeSolution episode = Episode(mode == DriverMode::kBuilds ? 1 : 2);
-        EpisodeDriver unnamedDriver(episode, unnamedGame, mode);
-        PlayThrough(unnamedDriver, unnamedGame);
-        ASSERT_TRUE(unnamedDriver.IsFinished());
-        EXPECT_EQ(0, unnamedDriver.ExitStatus());
-        EXPECT_EQ(1, unnamedGame.secretBoxes);
-        for (const std::string& line : unnamedGame.lines)
-            EXPECT_EQ(std::string::npos, line.find("secret")) << line;
-    }
+    SimulatedGame episodeGame;
+    episodeGame.secretRuns = {0};
+    EpisodeDriver episodeDriver(Episode(2), episodeGame);
+    PlayThrough(episodeDriver, episodeGame);
+    ASSERT_TRUE(episodeDriver.IsFinished());
+    EXPECT_EQ(0, episodeDriver.ExitStatus());
+    EXPECT_EQ(1, episodeGame.secretBoxes);
+    for (const std::string& line : episodeGame.lines)
+        EXPECT_EQ(std::string::npos, line.find("secret")) << line;
 }
 } // namespace
