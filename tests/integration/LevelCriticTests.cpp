@@ -14,8 +14,9 @@
 #include <algorithm>
 #include <initializer_list>
 #include <map>
+#include <ostream>
+#include <regex>
 #include <string>
-#include <vector>
 
 namespace
 {
@@ -187,55 +188,61 @@ TEST(LevelCriticTest, ASolutionThatWinsWithoutPressingItsIntroducedPartBreaksThe
 
 namespace
 {
-// The builds of a results file, each with what the file says of it.
-std::map<std::string, std::string> ResultEntries(const std::string& results)
+// What a build's line or its results entry says: completed, time, stars and whether the run
+// found the secret box.
+struct Fared
 {
-    std::map<std::string, std::string> entries;
-    const std::string nameKey = "{\"name\": \"";
-    for (size_t at = results.find(nameKey); at != std::string::npos;)
-    {
-        const size_t start = at + nameKey.size();
-        const size_t next = results.find(nameKey, start);
-        const std::string entry = results.substr(start, next == std::string::npos ? std::string::npos : next - start);
-        entries[entry.substr(0, entry.find('"'))] = entry;
-        at = next;
-    }
+    bool completed = false;
+    double time = -1.0;
+    int stars = -1;
+    bool secret = false;
+    bool operator==(const Fared&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Fared& f)
+{
+    return out << (f.completed ? "completed " : "failed ") << f.time << " s " << f.stars << "*"
+               << (f.secret ? " secret found" : "");
+}
+
+// Each build of a results file with how it fared.
+std::map<std::string, Fared> ResultEntries(const std::string& results)
+{
+    std::map<std::string, Fared> entries;
+    const std::regex entry(
+        R"re(\{"name": "([^"]+)"[^{}]*"result": \[(true|false), ([0-9.]+), ([0-3])\], "secret": (true|false)\})re");
+    for (auto it = std::sregex_iterator(results.begin(), results.end(), entry); it != std::sregex_iterator(); ++it)
+        entries[(*it)[1]] = {(*it)[2] == "true", std::stod((*it)[3]), std::stoi((*it)[4]), (*it)[5] == "true"};
     return entries;
 }
 } // namespace
 
 // A secret box found in l05 stays hidden for the rest of the player's process, and the
-// wheels' ground ray then meets no box where it stood. rand-144 drives into the box: alone
-// (the last list of random builds holds only it) it fails at 15.32 s, and it must fare so
-// too at the end of one list of all the random builds, after several that find the box
-// (where it met the level without its box and failed at 19.26 s).
-TEST(LevelCriticTest, ABuildFaresAloneAsItDoesAfterBuildsThatFoundTheSecretBox)
+// wheels' ground ray then meets no box where it stood. rand-144 drives into the box: played
+// alone it fails at 15.32 s, and it must fare so too at the end of one list of all the random
+// builds, after several that find the box (where it met the level without its box and failed
+// at 19.26 s).
+TEST(LevelCriticTest, ABuildFaresAfterBuildsThatFoundTheSecretBoxAsItDoesAlone)
 {
     const std::string sources = CopyDataSources("level-critic-secret-sources");
     const std::string data = BuildData(sources, "level-critic-secret-data");
     ASSERT_FALSE(data.empty());
-    std::string results[2];
-    const char* const chunks[] = {"144", "145"};
-    for (int i = 0; i < 2; ++i)
-    {
-        const std::string file = MakeTestTempDir("level-critic-secret-results") + "/results.json";
-        const ProgramRun run = RunCritic(sources, data,
-                                         std::string("--random 145 --no-objects --levels l05 --chunk ") + chunks[i] +
-                                             " --results '" + file + "'");
-        results[i] = ReadWhole(file);
-        ASSERT_FALSE(results[i].empty()) << run.output;
-    }
-    const std::map<std::string, std::string> alone = ResultEntries(results[0]);
-    const std::map<std::string, std::string> shared = ResultEntries(results[1]);
-    std::vector<std::string> finders;
-    for (const auto& [name, entry] : shared)
-        if (entry.find("\"secret\": true") != std::string::npos)
-            finders.push_back(name);
-    EXPECT_EQ(1, std::count(finders.begin(), finders.end(), "rand-144")) << results[1];
-    EXPECT_TRUE(std::any_of(finders.begin(), finders.end(), [](const std::string& name)
-                            { return name.rfind("rand-", 0) == 0 && name != "rand-144"; }))
-        << "no random build before rand-144 finds the box: " << results[1];
-    ASSERT_EQ(alone.size(), shared.size());
-    for (const auto& [name, entry] : alone)
-        EXPECT_EQ(entry, shared.count(name) != 0 ? shared.at(name) : std::string()) << name;
+    const std::string work = MakeTestTempDir("level-critic-secret-work");
+    const ProgramRun run = RunCritic(sources, data,
+                                     "--random 145 --chunk 145 --no-objects --levels l05 --keep '" + work +
+                                         "/kept' --results '" + work + "/results.json'");
+    const std::map<std::string, Fared> shared = ResultEntries(ReadWhole(work + "/results.json"));
+    ASSERT_EQ(1U, shared.count("rand-144")) << run.output;
+    EXPECT_TRUE(std::any_of(shared.begin(), shared.end(), [](const auto& build)
+                            { return build.first.rfind("rand-", 0) == 0 && build.first != "rand-144" && build.second.secret; }))
+        << "no random build before rand-144 finds the box";
+
+    const ProgramRun alone = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + data + "' -level l05 -build '" +
+                                                               work + "/kept/l05/rand-144.xml' -savefolder '" +
+                                                               MakeTestTempDir("level-critic-secret-save") + "'");
+    std::smatch line;
+    const std::regex lineForm(R"re(level=l05 build=rand-144 outcome=(completed|failed) time=([0-9.]+) stars=([0-3])( secret=found)?)re");
+    ASSERT_TRUE(std::regex_search(alone.output, line, lineForm)) << alone.output;
+    const Fared played{line[1] == "completed", std::stod(line[2]), std::stoi(line[3]), line[4].matched};
+    EXPECT_TRUE(played.secret) << alone.output;
+    EXPECT_EQ(played, shared.at("rand-144"));
 }
