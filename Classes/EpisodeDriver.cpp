@@ -116,12 +116,12 @@ EpisodeDriver::EpisodeDriver(EpisodeSolution builds, DriverView& view, DriverMod
 }
 
 std::string EpisodeDriver::LevelLine(const std::string& level, bool completed, double seconds, int stars,
-                                     const std::string& build)
+                                     const std::string& build, bool secretFound)
 {
-    char line[320];
-    std::snprintf(line, sizeof(line), "level=%s%s%s outcome=%s time=%.2f stars=%d", level.c_str(),
+    char line[340];
+    std::snprintf(line, sizeof(line), "level=%s%s%s outcome=%s time=%.2f stars=%d%s", level.c_str(),
                   build.empty() ? "" : " build=", build.c_str(), completed ? "completed" : "failed", seconds,
-                  std::clamp(stars, 0, 3));
+                  std::clamp(stars, 0, 3), secretFound ? " secret=found" : "");
     return line;
 }
 
@@ -465,8 +465,10 @@ void EpisodeDriver::Fail(const std::string& why)
 
 void EpisodeDriver::FinishLevel(bool completed, int stars)
 {
+    const bool builds = m_Mode == DriverMode::kBuilds;
     m_View.Print(LevelLine(Current().level, completed, m_RunTime, completed ? stars : 0,
-                           m_Mode == DriverMode::kBuilds ? Current().build : std::string()));
+                           builds ? Current().build : std::string(),
+                           builds && m_View.SecretBoxesFound() > m_SecretBoxesBefore));
     if (completed)
         ++m_Completed;
     if (const PlayerAllocationCounter counter = GetPlayerAllocationCounter())
@@ -725,6 +727,8 @@ void EpisodeDriver::Step()
         return;
     case Phase::kBuild:
         m_RunTime = 0.0;
+        if (m_Mode == DriverMode::kBuilds)
+            m_SecretBoxesBefore = m_View.SecretBoxesFound();
         if (m_Mode == DriverMode::kBuilds && TapShown(DriverNames::kHintClose))
             return;
         // After next, the finished level's screen goes before the next level's tray counts.

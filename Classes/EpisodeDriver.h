@@ -64,6 +64,9 @@ public:
     // The level's own time of its run (the level manager's elapsed seconds, which stand
     // still once the run is over); false when no level is open.
     virtual bool LevelTime(double& seconds) = 0;
+    // Secret boxes found so far, of both kinds, as the game's progress counts them. A found
+    // box stays hidden in its level for the rest of the process.
+    virtual int SecretBoxesFound() = 0;
 };
 
 // What the driver plays: the episodes through the game's screens, or builds one after the
@@ -87,7 +90,9 @@ public:
     // names its build; a run whose pilot has stopped short of the goal for a few seconds
     // after its last press ends there as failed, and the level goes back to building for the
     // next build (closing the hint offer it may make). A completed build ends the play: the
-    // builds after it are left for a new start, which opens the level afresh.
+    // builds after it are left for a new start, which opens the level afresh. The line of a
+    // build whose run found a secret box says so: the builds after it meet the level
+    // without its box.
     EpisodeDriver(EpisodeSolution builds, DriverView& view, DriverMode mode);
 
     // Input from elsewhere (a touch script) ran first, so the game may show any screen: the
@@ -105,9 +110,10 @@ public:
     // Levels completed in the episode played last.
     int CompletedLevels() const { return m_Completed; }
 
-    // The summary line of a level; a build's line names it after the level.
+    // The summary line of a level; a build's line names it after the level and ends with
+    // " secret=found" when its run found a secret box.
     static std::string LevelLine(const std::string& level, bool completed, double seconds, int stars,
-                                 const std::string& build = std::string());
+                                 const std::string& build = std::string(), bool secretFound = false);
     // A time in seconds as the game's time texts show it: whole hundredths, truncated.
     static double ShownHundredths(double seconds);
 
@@ -198,6 +204,8 @@ private:
     int m_LevelCycles = 0;
     int m_Completed = 0;
     int m_ExitStatus = 1;
+    // Secret boxes found before the current build's run (builds mode).
+    int m_SecretBoxesBefore = 0;
     std::deque<TouchEvent> m_Gesture;
     std::vector<std::string> m_TrayButtons; // left to right
     // Work lists of the tray look-ups, kept from step to step.

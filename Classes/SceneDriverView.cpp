@@ -13,6 +13,7 @@
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/RenderManager.h"
 #include "Runtime/Time/TimeManager.h"
+#include "game/flow/GameProgress.h"
 #include "game/flow/ProgressKeys.h"
 #include "game/levels/LevelManager.h"
 #include "game/savedata/DataCipher.h"
@@ -336,6 +337,11 @@ bool SceneDriverView::LevelTime(double& seconds)
         return false;
     seconds = level->get_ElapsedTime();
     return true;
+}
+
+int SceneDriverView::SecretBoxesFound()
+{
+    return GameProgress::GetBoxTally() + GameProgress::GetBoxTallyB();
 }
 
 struct AutomatedRun

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <set>
 #include <tuple>
@@ -94,6 +95,9 @@ public:
     // screen fade), and the touches that began meanwhile.
     int fadeFrames = 0;
     int touchesWhileFading = 0;
+    // The runs (counted from 0, as they begin) that find a secret box, and the boxes found.
+    std::set<int> secretRuns;
+    int secretBoxes = 0;
 
     // The game left on a screen by earlier input, on that level.
     void StartOn(Screen screen, int level)
@@ -131,6 +135,8 @@ public:
             m_RunBegun = true;
             m_RunPhysicsStart = m_Physics;
             runFrameTimes = {0.0};
+            if (secretRuns.count(m_Runs++) != 0)
+                ++secretBoxes;
         }
         if (m_PressPending)
         {
@@ -264,6 +270,7 @@ public:
         seeds.push_back(seed);
         seedParts.push_back(placed.size());
     }
+    int SecretBoxesFound() override { return secretBoxes; }
 
 private:
     Screen m_Screen = Screen::kTitle;
@@ -273,6 +280,7 @@ private:
     double m_Physics = 0.0;
     double m_RunPhysicsStart = 0.0;
     bool m_RunBegun = false;
+    int m_Runs = 0;
     bool m_PressPending = false;
     double m_Clock = 0.0;
     double m_RunStart = 0.0;
@@ -866,5 +874,56 @@ TEST(EpisodeDriverTest, ARefusedBuildFailsWithoutARunAndTheNextBuildPlays)
     EXPECT_EQ("level=l02 outcome=failed time=0.00 stars=0", episodeGame.lines[n - 2]);
     EXPECT_EQ("episode=e1 completed=1/3", episodeGame.lines[n - 1]);
     EXPECT_EQ(1, episodeGame.levelIndex) << "the third level never opened";
+}
+
+// A build's line says when its run found a secret box (the level stays without it for the
+// builds after), whether the run failed or completed; a refused build after it runs nothing
+// and finds none. An episode's lines never say it.
+TEST(EpisodeDriverTest, ABuildsLineSaysWhenItsRunFoundASecretBox)
+{
+    SimulatedGame game;
+    game.refusedColumn = 2;
+    game.secretRuns = {0, 1};
+    game.StartOn(SimulatedGame::Screen::kBuild, 0);
+    EpisodeSolution builds = Episode(3);
+    builds.levels[0].parts[0].x = 3;
+    builds.levels[1].parts.push_back({2, 0, 5, 0, 0, false});
+    for (size_t i = 0; i < builds.levels.size(); ++i)
+    {
+        builds.levels[i].level = "l07";
+        builds.levels[i].build = "b" + std::to_string(i + 1);
+    }
+    builds.timeBudget = 20.0F;
+    EpisodeDriver driver(builds, game, DriverMode::kBuilds);
+    PlayThrough(driver, game);
+    ASSERT_TRUE(driver.IsFinished());
+    std::vector<std::string> levelLines;
+    std::copy_if(game.lines.begin(), game.lines.end(), std::back_inserter(levelLines),
+                 [](const std::string& line) { return line.rfind("level=", 0) == 0; });
+    ASSERT_EQ(3U, levelLines.size());
+    const struct
+    {
+        const char* start;
+        bool found;
+    } cases[] = {{"level=l07 build=b1 outcome=failed ", true},
+                 {"level=l07 build=b2 outcome=failed time=0.00 stars=0", false},
+                 {"level=l07 build=b3 outcome=completed ", true}};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        const std::string& line = levelLines[i];
+        EXPECT_EQ(0U, line.rfind(cases[i].start, 0)) << line;
+        const size_t at = line.find(" secret=found");
+        EXPECT_EQ(cases[i].found, at != std::string::npos && at + 13 == line.size()) << line;
+    }
+
+    SimulatedGame episodeGame;
+    episodeGame.secretRuns = {0};
+    EpisodeDriver episodeDriver(Episode(2), episodeGame);
+    PlayThrough(episodeDriver, episodeGame);
+    ASSERT_TRUE(episodeDriver.IsFinished());
+    EXPECT_EQ(0, episodeDriver.ExitStatus());
+    EXPECT_EQ(1, episodeGame.secretBoxes);
+    for (const std::string& line : episodeGame.lines)
+        EXPECT_EQ(std::string::npos, line.find("secret")) << line;
 }
 } // namespace

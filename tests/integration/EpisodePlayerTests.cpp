@@ -768,8 +768,8 @@ TEST(EpisodePlayerTest, TheResultOfATimedLevelIsInTheSaveFolderAfterTheRun)
         EXPECT_TRUE(stored.states[id] == 1 || stored.states[id] == 2) << "objective " << id << ": " << keys;
     EXPECT_NEAR(time, stored.bestTime, 0.05) << keys;
 }
-// The first line of the level in a run's output, without the build name a single-level run
-// adds; empty when there is none.
+// The first line of the level in a run's output, without the build name and the found secret box a
+// single-level run adds; empty when there is none.
 std::string LevelLine(const std::string& output, const std::string& level)
 {
     std::istringstream lines(output);
@@ -779,6 +779,9 @@ std::string LevelLine(const std::string& output, const std::string& level)
             const size_t build = line.find(" build=");
             if (build != std::string::npos)
                 line.erase(build, line.find(' ', build + 1) - build);
+            const size_t secret = line.find(" secret=found");
+            if (secret != std::string::npos)
+                line.erase(secret);
             return line;
         }
     return std::string();

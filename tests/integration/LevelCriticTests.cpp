@@ -2,7 +2,8 @@
 // levels it has judged (the groups' and the bonus episodes') keep its rules with a small
 // random set, a level whose time limit is loosened until a weaker build earns the
 // solution's stars is named for it, and so are one with an object standing on its build grid
-// and one whose solution wins as well without pressing the part the level introduces.
+// and one whose solution wins as well without pressing the part the level introduces. A
+// build fares alike whichever builds share its player process.
 
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/support/ProgramRun.h"
@@ -10,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <map>
+#include <ostream>
+#include <regex>
 #include <string>
 
 namespace
@@ -179,4 +184,65 @@ TEST(LevelCriticTest, ASolutionThatWinsWithoutPressingItsIntroducedPartBreaksThe
     EXPECT_NE(std::string::npos, run.output.find("| l28 | e2 3 | won 3.46 s 3* (5 parts) |")) << run.output;
     EXPECT_NE(std::string::npos, run.output.find("l28: the solution without pressing its Hook still earns 3 stars"))
         << run.output;
+}
+
+namespace
+{
+// What a build's line or its results entry says: completed, time, stars and whether the run
+// found the secret box.
+struct Fared
+{
+    bool completed = false;
+    double time = -1.0;
+    int stars = -1;
+    bool secret = false;
+    bool operator==(const Fared&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Fared& f)
+{
+    return out << (f.completed ? "completed " : "failed ") << f.time << " s " << f.stars << "*"
+               << (f.secret ? " secret found" : "");
+}
+
+// Each build of a results file with how it fared.
+std::map<std::string, Fared> ResultEntries(const std::string& results)
+{
+    std::map<std::string, Fared> entries;
+    const std::regex entry(
+        R"re(\{"name": "([^"]+)"[^{}]*"result": \[(true|false), ([0-9.]+), ([0-3])\], "secret": (true|false)\})re");
+    for (auto it = std::sregex_iterator(results.begin(), results.end(), entry); it != std::sregex_iterator(); ++it)
+        entries[(*it)[1]] = {(*it)[2] == "true", std::stod((*it)[3]), std::stoi((*it)[4]), (*it)[5] == "true"};
+    return entries;
+}
+} // namespace
+
+// A secret box found in l05 stays hidden for the rest of the player's process, and the
+// wheels' ground ray then meets no box where it stood. rand-144 drives into the box: played
+// alone it fails at 15.32 s, and it must fare so too at the end of one list of all the random
+// builds, after several that find the box (where it met the level without its box and failed
+// at 19.26 s).
+TEST(LevelCriticTest, ABuildFaresAfterBuildsThatFoundTheSecretBoxAsItDoesAlone)
+{
+    const std::string sources = CopyDataSources("level-critic-secret-sources");
+    const std::string data = BuildData(sources, "level-critic-secret-data");
+    ASSERT_FALSE(data.empty());
+    const std::string work = MakeTestTempDir("level-critic-secret-work");
+    const ProgramRun run = RunCritic(sources, data,
+                                     "--random 145 --chunk 145 --no-objects --levels l05 --keep '" + work +
+                                         "/kept' --results '" + work + "/results.json'");
+    const std::map<std::string, Fared> shared = ResultEntries(ReadWhole(work + "/results.json"));
+    ASSERT_EQ(1U, shared.count("rand-144")) << run.output;
+    EXPECT_TRUE(std::any_of(shared.begin(), shared.end(), [](const auto& build)
+                            { return build.first.rfind("rand-", 0) == 0 && build.first != "rand-144" && build.second.secret; }))
+        << "no random build before rand-144 finds the box";
+
+    const ProgramRun alone = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + data + "' -level l05 -build '" +
+                                                               work + "/kept/l05/rand-144.xml' -savefolder '" +
+                                                               MakeTestTempDir("level-critic-secret-save") + "'");
+    std::smatch line;
+    const std::regex lineForm(R"re(level=l05 build=rand-144 outcome=(completed|failed) time=([0-9.]+) stars=([0-3])( secret=found)?)re");
+    ASSERT_TRUE(std::regex_search(alone.output, line, lineForm)) << alone.output;
+    const Fared played{line[1] == "completed", std::stod(line[2]), std::stoi(line[3]), line[4].matched};
+    EXPECT_TRUE(played.secret) << alone.output;
+    EXPECT_EQ(played, shared.at("rand-144"));
 }

@@ -7,7 +7,9 @@ later levels) it plays, straight in that level (`zozez -batchmode -level <name> 
 <list>`), the shipped solution, the pilot alone, each build of the solution less one part, a
 few with one more part of what the tray has left, a library of common builds (boxes on
 wheels, engine cars on each wheel kind, the shipped car shapes) and a seeded set of random
-builds from the level's tray and allowances; runs go in parallel processes, one per core. It
+builds from the level's tray and allowances; runs go in parallel processes, one per core,
+and each build fares as it would alone (the builds after one that found the level's secret
+box, which stays hidden in its process, start a new process). It
 also plays the solution, the pilot alone and the library in copies of the level with each
 kind of placed object taken out. It prints a table per level and a summary, checks the rules
 below and exits 1 when a level breaks one:
@@ -112,7 +114,8 @@ LATE_DELAYS = (0.2, 0.4, 0.6, 0.8, 1.0, 1.2, 1.4, 1.6)
 LATE_STAR_DELAY = 0.6
 STRUCTURE_SEEDS = 1
 
-LINE = re.compile(r"^level=(\S+) build=(\S+) outcome=(completed|failed) time=([0-9.]+) stars=([0-3])$")
+# A build's line; it ends with " secret=found" when the run found the level's secret box.
+LINE = re.compile(r"^level=(\S+) build=(\S+) outcome=(completed|failed) time=([0-9.]+) stars=([0-3])( secret=found)?$")
 
 
 # ---------------------------------------------------------------- level data
@@ -598,39 +601,57 @@ class Runner:
         return tasks
 
     def run_task(self, task):
+        """Each build's (completed, time, stars, found the secret box), and the player
+        processes it took."""
         level, data, list_file, names = task
         results = {}
+        processes = 0
         remaining = list(names)
         # A completed build ends its process (the level opens afresh for the next), as does
-        # a process that dies: the next one starts from the first build left unplayed.
+        # a process that dies: the next one starts from the first build left unplayed. A
+        # found secret box stays hidden in the level for the rest of its process, so the
+        # process is ended at that build's line and the builds after it start a new one,
+        # where the level opens with its box: each build fares as it would alone.
         while remaining:
             with open(list_file, "w") as f:
                 f.write("".join(n + ".xml\n" for n in remaining))
             save = tempfile.mkdtemp(prefix="save-", dir=self.workdir)
-            proc = subprocess.run([self.player, "-batchmode", "-datafolder", data, "-level", level, "-build",
-                                   list_file, "-savefolder", save], stdout=subprocess.PIPE,
-                                  stderr=subprocess.STDOUT, text=True, errors="replace")
-            shutil.rmtree(save, ignore_errors=True)
-            for line in proc.stdout.splitlines():
+            processes += 1
+            proc = subprocess.Popen([self.player, "-batchmode", "-datafolder", data, "-level", level, "-build",
+                                     list_file, "-savefolder", save], stdout=subprocess.PIPE,
+                                    stderr=subprocess.STDOUT, text=True, errors="replace")
+            output = []
+            for line in proc.stdout:
+                output.append(line)
                 m = LINE.match(line.strip())
-                if m and m.group(1) == level:
-                    results[m.group(2)] = (m.group(3) == "completed", float(m.group(4)), int(m.group(5)))
+                if m and m.group(1) == level and m.group(2) in remaining and m.group(2) not in results:
+                    found = m.group(6) is not None
+                    results[m.group(2)] = (m.group(3) == "completed", float(m.group(4)), int(m.group(5)), found)
+                    if found:
+                        proc.kill()
+                        break
+            proc.stdout.close()
+            proc.wait()
+            shutil.rmtree(save, ignore_errors=True)
             played = [n for n in remaining if n in results]
             if not played:
                 if self.verbose:
-                    sys.stderr.write(proc.stdout[-3000:])
+                    sys.stderr.write("".join(output)[-3000:])
                 # The first build cannot be played: it counts as failed, the others go on.
-                results[remaining[0]] = (False, 0.0, 0)
+                results[remaining[0]] = (False, 0.0, 0, False)
             remaining = [n for n in remaining if n not in results]
-        return results
+        return results, processes
 
     def run_all(self, tasks):
+        """Every build's result by (level, data, name), and the player processes started."""
         results = {}
+        processes = 0
         with concurrent.futures.ThreadPoolExecutor(max_workers=self.jobs) as pool:
-            for (level, data, _, _), found in zip(tasks, pool.map(self.run_task, tasks)):
+            for (level, data, _, _), (found, started) in zip(tasks, pool.map(self.run_task, tasks)):
+                processes += started
                 for name, result in found.items():
                     results[(level, data, name)] = result
-        return results
+        return results, processes
 
 
 def build_variant_data(sources, builder, level, node_names, folder):
@@ -741,7 +762,7 @@ def judge(level, notes, builds, results, object_results):
     smallest = min((b for b in builds if res[b.name][0]), key=lambda b: (len(b.parts), -res[b.name][2]), default=None)
     figures = {
         "solution": {"completed": sol[0], "time": sol[1], "stars": sol[2], "parts": len(solution.parts)},
-        "pilot": res[pilot.name],
+        "pilot": res[pilot.name][:3],
         "less": stars_text([res[b.name] for b in by_kind.get("less", [])]),
         "late": stars_text([res[b.name] for b in by_kind.get("late", [])]),
         "open": open_rules,
@@ -869,7 +890,7 @@ def main():
     parser.add_argument("--no-objects", action="store_true",
                         help="skip the runs without each kind of placed object (every object of one prefab)")
     parser.add_argument("--json", help="write the figures and broken rules to this file")
-    parser.add_argument("--results", help="write every build's parts, outcome, time and stars to this file")
+    parser.add_argument("--results", help="write every build's parts, outcome, time and stars, and whether it found the secret box, to this file")
     parser.add_argument("--tables", action="store_true", help="print every level's table")
     parser.add_argument("--keep", help="keep the builds and lists in this folder")
     parser.add_argument("--verbose", action="store_true")
@@ -932,7 +953,7 @@ def main():
                 runner.write(name, probes, tray, variant)
                 tasks += runner.tasks(name, probes, data, variant)
                 plan.setdefault("objects", []).append((name, node, prefab, data))
-    results = runner.run_all(tasks)
+    results, processes = runner.run_all(tasks)
 
     figures = {}
     broken = {}
@@ -951,7 +972,7 @@ def main():
     runs = len(tasks) and sum(len(t[3]) for t in tasks)
     elapsed = time.time() - started
     print()
-    print("critic: %d levels, %d runs in %d processes, %.1f s with %d jobs" % (len(levels), runs, len(tasks), elapsed,
+    print("critic: %d levels, %d runs in %d processes, %.1f s with %d jobs" % (len(levels), runs, processes, elapsed,
                                                                             args.jobs))
     failing = {n: b for n, b in broken.items() if b}
     for name, f in figures.items():
@@ -963,11 +984,12 @@ def main():
     if args.results:
         with open(args.results, "w") as f:
             json.dump({name: [{"name": b.name, "kind": b.kind, "note": b.note, "parts": b.parts,
-                               "result": results[(name, args.data, b.name)]} for b in plan[name]]
+                               "result": results[(name, args.data, b.name)][:3],
+                               "secret": results[(name, args.data, b.name)][3]} for b in plan[name]]
                        for name in levels}, f)
     if args.json:
         with open(args.json, "w") as f:
-            json.dump({"levels": figures, "broken": broken, "runs": runs, "seconds": elapsed}, f, indent=1,
+            json.dump({"levels": figures, "broken": broken, "runs": runs, "processes": processes, "seconds": elapsed}, f, indent=1,
                       default=list)
     if not args.keep:
         shutil.rmtree(workdir, ignore_errors=True)
