@@ -1798,4 +1798,32 @@ TEST_F(PurchaseTest, ARedeemedVoucherInTheWalletFinishesAtOnceAndAnotherComesThr
         << "delivered by the sweep, with no redemption result of its own";
 }
 
+// Codes through the payment service: a good reward code verifies and an unknown one fails; a
+// redeemed code's voucher comes through the sweep that the redemption starts, and the same
+// code again finishes as used up.
+TEST_F(PurchaseTest, CodesAreVerifiedAndRedeemedThroughThePaymentService)
+{
+    m_StandIn.service->AddCode("GOOD", "gift");
+    PurchaseManager* purchases = StartPurchases();
+    purchases->RedeemFinished = Callback<PurchaseIntEvent>("OnInt", 1);
+    purchases->RewardCodeVerified = Callback<PurchaseBoolEvent>("OnBool", 1);
+    TakeHeard();
+
+    ASSERT_EQ(0, purchases->VerifyRewardCode(Str("GOOD")));
+    ASSERT_TRUE(RunUntil([] { return !Heard().empty(); }));
+    EXPECT_EQ(std::vector<std::string>{"bool True"}, TakeHeard());
+    ASSERT_EQ(0, purchases->VerifyRewardCode(Str("NONE")));
+    ASSERT_TRUE(RunUntil([] { return !Heard().empty(); }));
+    EXPECT_EQ(std::vector<std::string>{"bool False"}, TakeHeard());
+
+    ASSERT_EQ(0, purchases->Redeem(Str("GOOD")));
+    ASSERT_TRUE(RunUntil([] { return HeardLine("text gift"); })) << ::testing::PrintToString(Heard());
+    ASSERT_TRUE(RunUntil([purchases] { return !purchases->walletPending; }));
+    EXPECT_EQ((std::vector<std::string>{"asked gift", "text gift"}), TakeHeard())
+        << "the voucher arrives through the sweep";
+    ASSERT_EQ(0, purchases->Redeem(Str("GOOD")));
+    ASSERT_TRUE(RunUntil([] { return !Heard().empty(); }));
+    EXPECT_EQ(std::vector<std::string>{"int 0"}, TakeHeard()) << "used up";
+}
+
 } // namespace CloudTests
