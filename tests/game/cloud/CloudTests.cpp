@@ -29,6 +29,7 @@
 #include "game/hud/SharedEvents.h"
 #include "game/meshes/widgets/WidgetState.h"
 #include "game/screens/DeveloperOverlay.h"
+#include "game/screens/CloudScreenNames.h"
 #include "game/screens/MainMenu.h"
 #include "game/screens/VideoChannelScreen.h"
 #include "platform/runtime/NumberText.h"
@@ -42,6 +43,7 @@
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/Strings.h"
 #include "Basalt/source/lang/Event.h"
+#include "Basalt/source/lang/Log.h"
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/CloudRegistry.h"
 #include "source/talmor/storage/Wallet.h"
@@ -58,6 +60,7 @@
 #include <cctype>
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -670,6 +673,34 @@ TEST_F(CloudTest, TheVideoChannelOpensAtTheGroupAndItsResultComesThroughChannelL
 // waits; once the view shows, the game pauses, the screen's button is held and neither its
 // close nor the back key ends it; when the player leaves the view the game resumes and the
 // screen closes.
+namespace
+{
+// The entry points of the channel's page visits as the SDK reports them (on its logging thread).
+class PageVisits : public lang::analytics::Listener
+{
+public:
+    PageVisits() { lang::analytics::addListener(this); }
+    ~PageVisits() override { lang::analytics::removeListener(this); }
+    void onEvent(const lang::analytics::Record& record) override
+    {
+        if (record.name != "Reel_page_visited")
+            return;
+        const auto found = record.parameters.find("entry_point");
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_EntryPoints.push_back(found != record.parameters.end() ? found->second : "(none)");
+    }
+    std::vector<std::string> EntryPoints()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_EntryPoints;
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::vector<std::string> m_EntryPoints;
+};
+} // namespace
+
 TEST_F(CloudTest, TheTitlesChannelScreenPausesWhileTheChannelShowsAndClosesWhenItsViewCloses)
 {
     m_StandIn.SignInAccount();
@@ -695,7 +726,10 @@ TEST_F(CloudTest, TheTitlesChannelScreenPausesWhileTheChannelShowsAndClosesWhenI
     menu->videoChannelHolder = holder;
     GameTime::set_IsPaused(false);
 
-    menu->OpenVideoChannel();
+    // The placement's name reaches the channel as the view's entry point (the SDK reports it
+    // with the page visit).
+    PageVisits visits;
+    menu->OpenVideoChannelPlacement();
     EXPECT_TRUE(holder->get_activeSelf());
     EXPECT_TRUE(screen->resumeOnClose);
     EXPECT_TRUE(screen->waitingObject->get_activeSelf());
@@ -703,6 +737,8 @@ TEST_F(CloudTest, TheTitlesChannelScreenPausesWhileTheChannelShowsAndClosesWhenI
     ASSERT_TRUE(RunUntil([&front] { return front.Loaded(); }));
     ASSERT_TRUE(front.Ready());
     ASSERT_TRUE(RunUntil([screen] { return screen->viewOpen; }));
+    ASSERT_TRUE(RunUntil([&visits] { return !visits.EntryPoints().empty(); }));
+    EXPECT_EQ(std::vector<std::string>{CloudScreenNames::kChannelPlacement}, visits.EntryPoints());
     EXPECT_TRUE(channel->IsChannelViewOpen());
     EXPECT_TRUE(GameTime::get_IsPaused());
     EXPECT_TRUE(screen->button->activationSuppressed);
@@ -1146,6 +1182,7 @@ TEST_F(CloudTest, BeforeTheStartUpPaymentAnswersItsCodeAndALoginFailsAtOnce)
 {
     EXPECT_EQ(-101, CloudServices::InitializePayment(Str("provider"), Str("{}"), nullptr, nullptr, nullptr));
     EXPECT_EQ(nullptr, CloudServices::get_Payment());
+    EXPECT_FALSE(CloudServices::OpenVideoChannel(Str("title"))) << "no channel before the start-up";
     CloudServices::Login(); // nobody listens: nothing
     EXPECT_TRUE(Heard().empty());
     CloudServices::LoginFailed = Callback<CloudLoginFailedEvent>("OnLoginFailed", 2);
@@ -1759,6 +1796,34 @@ TEST_F(PurchaseTest, ARedeemedVoucherInTheWalletFinishesAtOnceAndAnotherComesThr
     ASSERT_TRUE(RunUntil([purchases] { return !purchases->walletPending; }));
     EXPECT_EQ((std::vector<std::string>{"asked pack", "text pack", "asked gift", "text gift"}), TakeHeard())
         << "delivered by the sweep, with no redemption result of its own";
+}
+
+// Codes through the payment service: a good reward code verifies and an unknown one fails; a
+// redeemed code's voucher comes through the sweep that the redemption starts, and the same
+// code again finishes as used up.
+TEST_F(PurchaseTest, CodesAreVerifiedAndRedeemedThroughThePaymentService)
+{
+    m_StandIn.service->AddCode("GOOD", "gift");
+    PurchaseManager* purchases = StartPurchases();
+    purchases->RedeemFinished = Callback<PurchaseIntEvent>("OnInt", 1);
+    purchases->RewardCodeVerified = Callback<PurchaseBoolEvent>("OnBool", 1);
+    TakeHeard();
+
+    ASSERT_EQ(0, purchases->VerifyRewardCode(Str("GOOD")));
+    ASSERT_TRUE(RunUntil([] { return !Heard().empty(); }));
+    EXPECT_EQ(std::vector<std::string>{"bool True"}, TakeHeard());
+    ASSERT_EQ(0, purchases->VerifyRewardCode(Str("NONE")));
+    ASSERT_TRUE(RunUntil([] { return !Heard().empty(); }));
+    EXPECT_EQ(std::vector<std::string>{"bool False"}, TakeHeard());
+
+    ASSERT_EQ(0, purchases->Redeem(Str("GOOD")));
+    ASSERT_TRUE(RunUntil([] { return HeardLine("text gift"); })) << ::testing::PrintToString(Heard());
+    ASSERT_TRUE(RunUntil([purchases] { return !purchases->walletPending; }));
+    EXPECT_EQ((std::vector<std::string>{"asked gift", "text gift"}), TakeHeard())
+        << "the voucher arrives through the sweep";
+    ASSERT_EQ(0, purchases->Redeem(Str("GOOD")));
+    ASSERT_TRUE(RunUntil([] { return !Heard().empty(); }));
+    EXPECT_EQ(std::vector<std::string>{"int 0"}, TakeHeard()) << "used up";
 }
 
 } // namespace CloudTests

@@ -270,6 +270,38 @@ TEST_F(ShowcaseTest, TetheredAndSpringKindsAreLetGoAndEachPartLeavesWithAnExplos
     m_Data->partExplosionEffect = nullptr;
 }
 
+// Each unit's part is built at its cell: a flipped unit is mirrored and keeps the prefab's
+// rotation whatever its own; any other unit takes its rotation.
+TEST_F(ShowcaseTest, AFlippedUnitIsMirroredAndOnlyAnUnflippedOneTakesItsRotation)
+{
+    ContraptionDataset* design = ContraptionDataset::New();
+    design->AddUnit(0, 0, 10, 0, false);
+    design->AddUnit(1, 0, 5, 2, false);
+    design->AddUnit(0, 1, 5, 3, true);
+    auto* native = static_cast<::TextAsset*>(Produce(::TextAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    native->Reset();
+    native->SetScriptText(ExportedDocument(design));
+    m_Made.push_back(native->GetInstanceID());
+    auto* runner = Make("runner")->AddComponent<ShowcaseContraption>();
+    runner->gameData = m_Data;
+    Contraption* contraption = runner->Build(static_cast<ZozezEngine::TextAsset*>(ScriptingWrapperFor(native)));
+    ASSERT_NE(nullptr, contraption);
+    const struct
+    {
+        int32_t x, y;
+        bool flipped;
+        int32_t rotation;
+    } expected[] = {{0, 0, false, 0}, {1, 0, false, 2}, {0, 1, true, 0}};
+    for (const auto& e : expected)
+    {
+        SCOPED_TRACE(testing::Message() << "cell " << e.x << "," << e.y);
+        ContraptionPart* part = contraption->FindPartAt(e.x, e.y);
+        ASSERT_NE(nullptr, part);
+        EXPECT_EQ(e.flipped, part->get_Flipped());
+        EXPECT_EQ(e.rotation, part->rotation);
+    }
+}
+
 TEST_F(ShowcaseTest, WithAnEmptyDatasetsFolderTheDirectorDoesNothing)
 {
     ShowcaseDirector* director = MakeDirector();

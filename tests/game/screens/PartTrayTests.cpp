@@ -670,6 +670,15 @@ TEST_F(PartTrayTest, TheCountLabelWritesItsTypesCountAndGreysTheIconAtZero)
     EventDispatcher<PartCountChanged>::Send(PartCountChanged(5, 2));
     EXPECT_EQ("2", CountText(button));
     EXPECT_EQ(lit, iconRenderer->get_sharedMaterial());
+
+    // A disabled label stops listening; enabled again it follows the next notice.
+    GameObject* count = button->get_transform()->Find(Managed::NewString(PartTray::kCountChild))->get_gameObject();
+    count->SetActive(false);
+    EventDispatcher<PartCountChanged>::Send(PartCountChanged(5, 0));
+    EXPECT_EQ("2", CountText(button)) << "disabled: not heard";
+    count->SetActive(true);
+    EventDispatcher<PartCountChanged>::Send(PartCountChanged(5, 4));
+    EXPECT_EQ("4", CountText(button));
 }
 // On screens wider than 1024 pixels, with flag G on and one of the two large-text options,
 // a count label takes the sharp text shader when it is switched on; otherwise it keeps its own.
