@@ -458,8 +458,26 @@ TEST_F(ChannelBinding, NewItemCountsReachTheManagedHandler)
               "System.ArgumentNullException: Attempt to dereference null bml::Channel::ChannelContentUpdatedHandler");
     EXPECT_EQ(Describe(Raised([&] { channel->GetNewVideoCount(nullptr); })),
               "System.ArgumentNullException: null string");
+    EXPECT_EQ(Describe(Raised([&] { channel->UpdateNewContent(Make<Bml::Channel_ContentUpdatedCallback>("OnCount", 1), nullptr); })),
+              "System.ArgumentNullException: null string");
     EXPECT_EQ(Describe(Raised([&] { channel->Load(nullptr, nullptr); })),
               "System.ArgumentNullException: bml::Channel::Params const & type is null");
+}
+
+// The managed member for the view's text: the text set last is what the view is made with;
+// a null one is refused and leaves it.
+TEST_F(ChannelBinding, TheViewTextReachesTheViewAndANullOneLeavesIt)
+{
+    front = std::make_unique<ChannelFrontPage>(channelService->FrontUrl());
+    channel = Bml::Channel::New(proxyIdentity, S("client-7"));
+    channel->SetViewText(S("text-3"));
+    EXPECT_EQ(Describe(Raised([&] { channel->SetViewText(nullptr); })), "System.ArgumentNullException: null string");
+    Load();
+    ASSERT_TRUE(Until([this] { return front->Loaded() && channel->IsChannelViewOpen(); }));
+    ASSERT_TRUE(front->Ready());
+    ASSERT_TRUE(Heard(1));
+    EXPECT_TRUE(front->Sent("\"clientId\":\"text-3\""));
+    EXPECT_FALSE(front->Sent("client-7"));
 }
 
 TEST_F(ChannelBinding, TheTagSetLastReachesTheViewAndANoticeReloadsOnlyAnOpenView)
