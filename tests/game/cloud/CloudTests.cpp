@@ -43,7 +43,6 @@
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/Strings.h"
 #include "Basalt/source/lang/Event.h"
-#include "Basalt/source/lang/Log.h"
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/CloudRegistry.h"
 #include "source/talmor/storage/Wallet.h"
@@ -56,11 +55,11 @@
 #include "tests/support/SilentTestService.h"
 #include "tests/support/StoreTestService.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/AnalyticsRecords.h"
 
 #include <cctype>
 #include <algorithm>
 #include <atomic>
-#include <mutex>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -673,34 +672,6 @@ TEST_F(CloudTest, TheVideoChannelOpensAtTheGroupAndItsResultComesThroughChannelL
 // waits; once the view shows, the game pauses, the screen's button is held and neither its
 // close nor the back key ends it; when the player leaves the view the game resumes and the
 // screen closes.
-namespace
-{
-// The entry points of the channel's page visits as the SDK reports them (on its logging thread).
-class PageVisits : public lang::analytics::Listener
-{
-public:
-    PageVisits() { lang::analytics::addListener(this); }
-    ~PageVisits() override { lang::analytics::removeListener(this); }
-    void onEvent(const lang::analytics::Record& record) override
-    {
-        if (record.name != "Reel_page_visited")
-            return;
-        const auto found = record.parameters.find("entry_point");
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        m_EntryPoints.push_back(found != record.parameters.end() ? found->second : "(none)");
-    }
-    std::vector<std::string> EntryPoints()
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        return m_EntryPoints;
-    }
-
-private:
-    std::mutex m_Mutex;
-    std::vector<std::string> m_EntryPoints;
-};
-} // namespace
-
 TEST_F(CloudTest, TheTitlesChannelScreenPausesWhileTheChannelShowsAndClosesWhenItsViewCloses)
 {
     m_StandIn.SignInAccount();
@@ -728,7 +699,7 @@ TEST_F(CloudTest, TheTitlesChannelScreenPausesWhileTheChannelShowsAndClosesWhenI
 
     // The placement's name reaches the channel as the view's entry point (the SDK reports it
     // with the page visit).
-    PageVisits visits;
+    ListeningAnalytics visits;
     menu->OpenVideoChannelPlacement();
     EXPECT_TRUE(holder->get_activeSelf());
     EXPECT_TRUE(screen->resumeOnClose);
@@ -737,8 +708,8 @@ TEST_F(CloudTest, TheTitlesChannelScreenPausesWhileTheChannelShowsAndClosesWhenI
     ASSERT_TRUE(RunUntil([&front] { return front.Loaded(); }));
     ASSERT_TRUE(front.Ready());
     ASSERT_TRUE(RunUntil([screen] { return screen->viewOpen; }));
-    ASSERT_TRUE(RunUntil([&visits] { return !visits.EntryPoints().empty(); }));
-    EXPECT_EQ(std::vector<std::string>{CloudScreenNames::kChannelPlacement}, visits.EntryPoints());
+    ASSERT_TRUE(RunUntil([&visits] { return !visits.Values("Reel_page_visited", "entry_point").empty(); }));
+    EXPECT_EQ(std::vector<std::string>{CloudScreenNames::kChannelPlacement}, visits.Values("Reel_page_visited", "entry_point"));
     EXPECT_TRUE(channel->IsChannelViewOpen());
     EXPECT_TRUE(GameTime::get_IsPaused());
     EXPECT_TRUE(screen->button->activationSuppressed);

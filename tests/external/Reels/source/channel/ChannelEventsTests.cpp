@@ -7,6 +7,7 @@
 #include "Basalt/source/io/File.h"
 #include "Basalt/source/lang/Log.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/AnalyticsRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +18,9 @@ namespace
 {
 using Parameters = std::map<std::string, std::string>;
 
-class Recorder : public lang::analytics::Listener
-{
-public:
-    Recorder() { lang::analytics::addListener(this); }
-    ~Recorder() override { lang::analytics::removeListener(this); }
-    void onEvent(const lang::analytics::Record& record) override { records.push_back(record); }
-    std::vector<lang::analytics::Record> records;
-};
-
 TEST(ChannelAnalyticsTest, EventsAndTheirValues)
 {
-    Recorder recorder;
+    ListeningAnalytics recorder;
     lang::Ptr<channel::ChannelAnalyticsLogger> logger(new channel::ChannelAnalyticsLogger);
     logger->logEvent("", {{"a", "b"}});
     logger->logEvent("pageEvent", {});
@@ -39,17 +31,17 @@ TEST(ChannelAnalyticsTest, EventsAndTheirValues)
     logger->logPlayingVideoFromDeepLinking("v", "Title", false, "g");
     logger->logPageVisited("deeplink", "g");
 
-    ASSERT_EQ(7u, recorder.records.size());
-    EXPECT_EQ("pageEvent", recorder.records[0].name);
-    EXPECT_TRUE(recorder.records[0].parameters.empty());
+    ASSERT_EQ(7u, recorder.Records().size());
+    EXPECT_EQ("pageEvent", recorder.Records()[0].name);
+    EXPECT_TRUE(recorder.Records()[0].parameters.empty());
 
-    EXPECT_EQ("Reel_video_viewed", recorder.records[1].name);
+    EXPECT_EQ("Reel_video_viewed", recorder.Records()[1].name);
     EXPECT_EQ((Parameters{{"video_name", "Title"},
                           {"watched_length_sec", "1.23457e+06"},
                           {"watched_length_%", "0.5"},
                           {"group_Id", "g"}}),
-              recorder.records[1].parameters);
-    EXPECT_EQ("1", recorder.records[2].parameters.at("watched_length_%"));
+              recorder.Records()[1].parameters);
+    EXPECT_EQ("1", recorder.Records()[2].parameters.at("watched_length_%"));
 
     EXPECT_EQ((Parameters{{"entry_point", "videoplayer"},
                           {"Facebook", "true"},
@@ -58,12 +50,12 @@ TEST(ChannelAnalyticsTest, EventsAndTheirValues)
                           {"video_id", "v"},
                           {"video_name", "Title"},
                           {"group_Id", "g"}}),
-              recorder.records[3].parameters);
-    EXPECT_EQ("Reel_sharing_complete", recorder.records[4].name);
-    EXPECT_EQ("12", recorder.records[4].parameters.at("text_length"));
-    EXPECT_EQ("true", recorder.records[4].parameters.at("custom_text"));
-    EXPECT_EQ("false", recorder.records[5].parameters.at("is_channel_view_opened"));
-    EXPECT_EQ((Parameters{{"entry_point", "deeplink"}, {"group_Id", "g"}}), recorder.records[6].parameters);
+              recorder.Records()[3].parameters);
+    EXPECT_EQ("Reel_sharing_complete", recorder.Records()[4].name);
+    EXPECT_EQ("12", recorder.Records()[4].parameters.at("text_length"));
+    EXPECT_EQ("true", recorder.Records()[4].parameters.at("custom_text"));
+    EXPECT_EQ("false", recorder.Records()[5].parameters.at("is_channel_view_opened"));
+    EXPECT_EQ((Parameters{{"entry_point", "deeplink"}, {"group_Id", "g"}}), recorder.Records()[6].parameters);
 }
 
 // Each event's name with its whole parameter map: a misspelt name or key shows here.
@@ -130,11 +122,11 @@ TEST(ChannelAnalyticsTest, EveryEventWithItsKeys)
     lang::Ptr<channel::ChannelAnalyticsLogger> logger(new channel::ChannelAnalyticsLogger);
     for (const auto& c : cases)
     {
-        Recorder recorder;
+        ListeningAnalytics recorder;
         c.log(*logger);
-        ASSERT_EQ(1u, recorder.records.size()) << c.name;
-        EXPECT_EQ(c.name, recorder.records[0].name);
-        EXPECT_EQ(c.parameters, recorder.records[0].parameters) << c.name;
+        ASSERT_EQ(1u, recorder.Records().size()) << c.name;
+        EXPECT_EQ(c.name, recorder.Records()[0].name);
+        EXPECT_EQ(c.parameters, recorder.Records()[0].parameters) << c.name;
     }
 }
 

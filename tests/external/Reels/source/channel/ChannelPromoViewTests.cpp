@@ -19,6 +19,7 @@
 #include "platform/uikit/Window.h"
 #include "tests/platform/uikit/HeadlessAppFixture.h"
 #include "tests/support/ScriptedLauncher.h"
+#include "tests/support/AnalyticsRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -353,15 +354,6 @@ TEST_F(ChannelPromoUIViewTest, AnElementOfTheSameNameReplacesTheFirst)
 // element's record divided by the screen scale in place before it is laid out, a tap reported
 // to the callbacks and the analytics log, and the overlay taken off the screen when it closes
 // or when the core deletes it.
-class PromoEvents : public lang::analytics::Listener
-{
-public:
-    PromoEvents() { lang::analytics::addListener(this); }
-    ~PromoEvents() override { lang::analytics::removeListener(this); }
-    void onEvent(const lang::analytics::Record& record) override { records.push_back(record); }
-    std::vector<lang::analytics::Record> records;
-};
-
 TEST_F(ChannelPromoUIViewTest, TheCoresOverlayLiesOverTheTopControllerAndLeavesWithIt)
 {
     UIKit::Window window;
@@ -370,7 +362,7 @@ TEST_F(ChannelPromoUIViewTest, TheCoresOverlayLiesOverTheTopControllerAndLeavesW
     root.SetView(&rootView);
     window.SetRootViewController(&root);
     window.MakeKeyAndVisible();
-    PromoEvents events;
+    ListeningAnalytics events;
     std::vector<std::string> calls;
     auto make = [&calls]
     {
@@ -416,15 +408,15 @@ TEST_F(ChannelPromoUIViewTest, TheCoresOverlayLiesOverTheTopControllerAndLeavesW
     overlay->controlClicked(element);
     EXPECT_EQ((std::vector<std::string>{"clicked badge", "closed"}), calls);
     EXPECT_EQ(nullptr, overlayOnScreen());
-    ASSERT_EQ(1u, events.records.size());
-    EXPECT_EQ("Reel_playing_video_promo", events.records[0].name);
+    ASSERT_EQ(1u, events.Records().size());
+    EXPECT_EQ("Reel_playing_video_promo", events.Records()[0].name);
     EXPECT_EQ((std::map<std::string, std::string>{{"event_type", "Promotion"},
                                                   {"event_name", "badge"},
                                                   {"action", "https://shop.example/badge"},
                                                   {"video_id", "v1"},
                                                   {"video_name", "Video one"},
                                                   {"group_Id", "group"}}),
-              events.records[0].parameters);
+              events.Records()[0].parameters);
     promo.reset();
 
     // Deleted while shown: the overlay goes and reports nothing.

@@ -39,6 +39,7 @@
 #include "tests/support/AdsTestService.h"
 #include "tests/support/ChannelTestService.h"
 #include "tests/support/ScriptedLauncher.h"
+#include "tests/support/AnalyticsRecords.h"
 
 #include "platform/uikit/Control.h"
 #include "platform/uikit/NamedImages.h"
@@ -58,21 +59,6 @@
 
 namespace
 {
-
-class Events : public lang::analytics::Listener
-{
-public:
-    Events() { lang::analytics::addListener(this); }
-    ~Events() override { lang::analytics::removeListener(this); }
-    void onEvent(const lang::analytics::Record& record) override
-    {
-        names.push_back(record.name);
-        records.push_back(record);
-    }
-    size_t Count(const std::string& name) const { return std::count(names.begin(), names.end(), name); }
-    std::vector<std::string> names;
-    std::vector<lang::analytics::Record> records;
-};
 
 std::string Png(int width, int height)
 {
@@ -256,7 +242,7 @@ protected:
 
 TEST_F(ChannelStandInTest, AVideoPlaysToItsEndAndTheWatchStateSurvivesARestart)
 {
-    Events events;
+    ListeningAnalytics events;
     Make();
     EXPECT_EQ(std::vector<int>{0}, OpenShown());
     // The identity's own token starts the front end.
@@ -558,7 +544,7 @@ TEST_F(ChannelStandInTest, AnUnreachableConfigurationIsLoggedAndFetchedAgainOnTh
 TEST_F(ChannelStandInTest, ALoadInTheBackgroundIsShownOnReturnAndOnlyALoadCanBeCancelled)
 {
     Make();
-    Events events;
+    ListeningAnalytics events;
     bml::Channel::Params params;
     params.channelId = "c1";
     channelObject->openChannelView(params, [this](const bml::Channel::LoadResult& r) { results.push_back(r.code); });
@@ -573,7 +559,7 @@ TEST_F(ChannelStandInTest, ALoadInTheBackgroundIsShownOnReturnAndOnlyALoadCanBeC
     EXPECT_EQ(std::vector<int>{0}, results);
     ASSERT_EQ(1u, events.Count("Reel_channel_loading_time"));
     // The channel id was forgotten when the application left.
-    for (const lang::analytics::Record& record : events.records)
+    for (const lang::analytics::Record& record : events.Records())
     {
         if (record.name == "Reel_channel_loading_time")
         {
@@ -761,7 +747,7 @@ TEST_F(ChannelStandInTest, DeepLinksAndSingleVideos)
 
     // An advertisement's link plays that video of that group, outside the front end.
     channelService->SetAnswer("/channel/1.2/content/videos/v5", 200, VideoJson("v5"));
-    Events events;
+    ListeningAnalytics events;
     // Played full screen: the device query carries the screen's pixels.
     const std::string asked = PlayableUrl("https://cdn.example/v5.mp4");
     const std::string v5 = asked.substr(0, asked.find("&sw=")) + "&sw=640&sh=960";
@@ -816,7 +802,7 @@ TEST_F(ChannelStandInTest, ADeepLinkToAVideoThatCannotBePlayedOpensNothing)
     for (const auto& [id, answer] : answers)
     {
         SCOPED_TRACE(id);
-        Events events;
+        ListeningAnalytics events;
         const std::string path = std::string("content/videos/") + id;
         channelService->SetAnswer("/channel/1.2/" + path, 200, answer);
         ASSERT_TRUE(handlers[0]("", std::string("OpenReels/reelstv/c1/") + id));
@@ -864,7 +850,7 @@ TEST_F(ChannelStandInTest, AnAdvertisementsBareLinkOpensTheDefaultGroup)
     for (const char* link : {"OpenReels", "OpenReelsNow"})
     {
         SCOPED_TRACE(link);
-        Events events;
+        ListeningAnalytics events;
         Make();
         std::vector<bml::Channel::DeepLinkHandler> handlers;
         channelObject->addDeepLinkHandler(handlers);
@@ -872,7 +858,7 @@ TEST_F(ChannelStandInTest, AnAdvertisementsBareLinkOpensTheDefaultGroup)
         ASSERT_TRUE(Until([this] { return front->Loaded(); }));
         EXPECT_TRUE(front->Ready());
         ASSERT_TRUE(Until([&events] { return events.Count("Reel_page_visited") == 1; }));
-        for (const lang::analytics::Record& record : events.records)
+        for (const lang::analytics::Record& record : events.Records())
         {
             if (record.name == "Reel_page_visited")
             {
@@ -907,7 +893,7 @@ TEST_F(ChannelStandInTest, AGroupLinkOpenedWithoutALocaleTakesTheDevicesLanguage
 TEST_F(ChannelStandInTest, WatchedShareOfAVideoAndItsEndEvent)
 {
     Make();
-    Events events;
+    ListeningAnalytics events;
     channel::VideoInfo video;
     video.id = "q1";
     video.title = "Q";
@@ -927,8 +913,8 @@ TEST_F(ChannelStandInTest, WatchedShareOfAVideoAndItsEndEvent)
     {
         const size_t before = channelService->TrackingCalls().size();
         Core().onVideoEnded(video, false, c.position, c.duration, false);
-        ASSERT_FALSE(events.records.empty());
-        EXPECT_EQ(c.share, events.records.back().parameters.at("watched_length_%")) << c.position;
+        ASSERT_FALSE(events.Records().empty());
+        EXPECT_EQ(c.share, events.Records().back().parameters.at("watched_length_%")) << c.position;
         // An end is awaited; for the others a while passes in which nothing may arrive.
         if (c.end)
             EXPECT_TRUE(Until([&] { return channelService->TrackingCalls().size() > before; })) << c.position;
@@ -941,16 +927,16 @@ TEST_F(ChannelStandInTest, WatchedShareOfAVideoAndItsEndEvent)
     for (const auto& [position, seconds] : rounded)
     {
         Core().onVideoEnded(video, false, position, 60.0f, false);
-        EXPECT_EQ(seconds, events.records.back().parameters.at("watched_length_sec")) << position;
+        EXPECT_EQ(seconds, events.Records().back().parameters.at("watched_length_sec")) << position;
     }
     // Only an end that is the first view of the day logs the daily view.
     EXPECT_EQ(0u, events.Count("Reel_video_viewed_daily"));
     Core().onVideoEnded(video, false, 30.0f, 60.0f, true);
     EXPECT_EQ(1u, events.Count("Reel_video_viewed_daily"));
     // An aborted end logs and tracks nothing.
-    const size_t logged = events.records.size();
+    const size_t logged = events.Records().size();
     Core().onVideoEnded(video, true, 60.0f, 60.0f, true);
-    EXPECT_EQ(logged, events.records.size());
+    EXPECT_EQ(logged, events.Records().size());
 }
 
 // The view's reports become events of the group the channel was opened for; a page event keeps
@@ -979,12 +965,12 @@ TEST_F(ChannelStandInTest, ViewReportsAreLoggedForTheOpenedGroupAndFirstViewsOnc
     };
     for (const auto& c : cases)
     {
-        Events events;
+        ListeningAnalytics events;
         c.report();
-        ASSERT_EQ(1u, events.records.size()) << c.name;
-        EXPECT_EQ(c.name, events.records[0].name);
-        EXPECT_EQ(c.parameters, Parameters(events.records[0].parameters.begin(), events.records[0].parameters.end()))
-            << c.name;
+        const std::vector<lang::analytics::Record> records = events.Records();
+        ASSERT_EQ(1u, records.size()) << c.name;
+        EXPECT_EQ(c.name, records[0].name);
+        EXPECT_EQ(c.parameters, Parameters(records[0].parameters.begin(), records[0].parameters.end())) << c.name;
     }
 
     channel::VideoInfo video;
@@ -994,14 +980,14 @@ TEST_F(ChannelStandInTest, ViewReportsAreLoggedForTheOpenedGroupAndFirstViewsOnc
     for (int round = 0; round < 2; ++round)
     {
         SCOPED_TRACE(round);
-        Events events;
+        ListeningAnalytics events;
         Core().onLoadingRestarted(video);
         Core().onVideoStarted(video);
         bool firstToday = false;
         Core().getModel()->markVideoWatched("kids", video.id, firstToday);
         Core().onVideoEnded(video, false, 60.0f, 60.0f, false);
         ASSERT_EQ(1u, events.Count("Reel_video_play_start_time"));
-        for (const lang::analytics::Record& record : events.records)
+        for (const lang::analytics::Record& record : events.Records())
             if (record.name == "Reel_video_play_start_time")
             {
                 EXPECT_EQ("w1", record.parameters.at("video_id"));
@@ -1046,10 +1032,10 @@ TEST_F(ChannelStandInTest, SharingOutcomesAreLoggedByTheirServices)
     };
     for (const auto& c : cases)
     {
-        Events events;
+        ListeningAnalytics events;
         Core().onSharingFinished(c.responses);
         Logged logged;
-        for (const auto& record : events.records)
+        for (const auto& record : events.Records())
         {
             EXPECT_EQ("videoplayer", record.parameters.at("entry_point")) << record.name;
             std::vector<std::string> services;
@@ -1077,7 +1063,7 @@ TEST_F(ChannelStandInTest, AnAbortedEndStillRemovesTheOverlay)
     ASSERT_TRUE(front->OpenVideoV2(VideoJson("p1", ",\"cuePoints\":[" + main + "," + element + "]", 30000)));
     Advance(0.6);
     ASSERT_TRUE(Until([this] { return ShownOverlay() != nullptr; }));
-    Events events;
+    ListeningAnalytics events;
     Core().onVideoEnded(channel::VideoInfo(), true, 10.0f, 30.0f, true);
     EXPECT_TRUE(Until([this] { return ShownOverlay() == nullptr; }));
     EXPECT_EQ(0u, events.Count("Reel_video_viewed"));
@@ -1118,7 +1104,7 @@ TEST_F(ChannelStandInTest, SharingAndPromotions)
     channelService->SetConfig({{"channel.promo.ios_enabled", "1"}});
     Make();
     EXPECT_EQ(std::vector<int>{0}, OpenShown());
-    Events events;
+    ListeningAnalytics events;
 
     // The page shares a video: the dialog opens once; closing it resumes and logs the cancel.
     const auto sharingShown = [] {
@@ -1202,7 +1188,7 @@ TEST_F(ChannelStandInTest, SharingAndPromotions)
     EXPECT_EQ(std::vector<std::string>{"https://shop.example/badge"}, opener->opened);
     ASSERT_EQ(1u, events.Count("Reel_playing_video_promo"));
     // The tap names the element, its address, and the video and group the overlay belongs to.
-    for (const lang::analytics::Record& record : events.records)
+    for (const lang::analytics::Record& record : events.Records())
         if (record.name == "Reel_playing_video_promo")
         {
             EXPECT_EQ("badge", record.parameters.at("event_name"));

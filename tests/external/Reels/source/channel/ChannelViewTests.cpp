@@ -18,6 +18,7 @@
 #include "tests/support/ScriptedLauncher.h"
 
 #include "tests/external/Reels/source/channel/MapConfiguration.h"
+#include "tests/support/AnalyticsRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -223,19 +224,6 @@ public:
     std::vector<std::string> events;
     bool endedFirstToday = false;
     std::string promotion;
-};
-
-class AdSkips : public lang::analytics::Listener
-{
-public:
-    AdSkips() { lang::analytics::addListener(this); }
-    ~AdSkips() override { lang::analytics::removeListener(this); }
-    void onEvent(const lang::analytics::Record& record) override
-    {
-        if (record.name == "Reel_video_ad_skipped")
-            reasons.push_back(record.parameters.at("reason"));
-    }
-    std::vector<std::string> reasons;
 };
 
 // Refuses every token, so each front-end address request fails when its answer arrives.
@@ -838,14 +826,14 @@ TEST_F(ChannelViewTest, EachVideoDecidesOnItsPrerollAd)
     configuration.values["channel.videoAdsRatio"] = "3";
     model->setVideoAdsRatio(3);
     Browse();
-    AdSkips skips;
+    ListeningAnalytics skips;
     EXPECT_EQ(0, view->getNavigationPolicy("https://x.example/"));
     view->ads->available = true;
 
     // No video watched yet: the first use is free.
     view->openVideo(Video("v1"));
     EXPECT_TRUE(Playing("v1"));
-    EXPECT_EQ(std::vector<std::string>{"FirstTimeUse"}, skips.reasons);
+    EXPECT_EQ(std::vector<std::string>{"FirstTimeUse"}, skips.Values("Reel_video_ad_skipped", "reason"));
     Finish(0, 10.0f, 10.0f);
 
     // One watched: even a no-ads video gets the first ad, which only marks the first ad shown.
@@ -870,7 +858,7 @@ TEST_F(ChannelViewTest, EachVideoDecidesOnItsPrerollAd)
     // Countdown 0: a no-ads video plays and says why; another gets the ad, which restarts the count.
     view->openVideo(second);
     EXPECT_TRUE(Playing("v2"));
-    EXPECT_EQ("VideoNoAds", skips.reasons.back());
+    EXPECT_EQ("VideoNoAds", skips.Values("Reel_video_ad_skipped", "reason").back());
     view->ads->available = false;
     view->openVideo(Video("v5"));
     EXPECT_TRUE(Playing("v5")); // no ad to show: it plays at once
@@ -1059,7 +1047,7 @@ TEST_F(ChannelViewTest, TheFirstUseAmountAndThePlayersSwitchesComeFromTheConfigu
     for (const char* key : {"social.showFacebook", "social.showTwitter", "social.showWeibo", "social.showOther"})
         configuration.values[key] = "0";
     Browse();
-    AdSkips skips;
+    ListeningAnalytics skips;
     view->ads->available = true;
     for (const char* id : {"v1", "v2"})
     {
@@ -1072,7 +1060,7 @@ TEST_F(ChannelViewTest, TheFirstUseAmountAndThePlayersSwitchesComeFromTheConfigu
         EXPECT_TRUE(Player().layers.empty());
         Finish(0, 1.0f, 1.0f);
     }
-    EXPECT_EQ((std::vector<std::string>{"FirstTimeUse", "FirstTimeUse"}), skips.reasons);
+    EXPECT_EQ((std::vector<std::string>{"FirstTimeUse", "FirstTimeUse"}), skips.Values("Reel_video_ad_skipped", "reason"));
     view->openVideo(Video("v3")); // two watched: the first ad
     EXPECT_TRUE(InPreroll("v3"));
 }
