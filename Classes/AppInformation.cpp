@@ -1,5 +1,7 @@
 #include "Classes/AppInformation.h"
 
+#include "platform/uikit/Application.h"
+
 AppInformation& GetAppInformation()
 {
     static AppInformation information;
@@ -19,4 +21,11 @@ const StatusBarAnswers& GetStatusBarAnswers()
 {
     static const StatusBarAnswers answers = StatusBarAnswersFor(GetAppInformation());
     return answers;
+}
+
+void ApplyStatusBarSettings(UIKit::Application& app, const AppInformation& information)
+{
+    const StatusBarAnswers answers = StatusBarAnswersFor(information);
+    app.SetStatusBarStyle(answers.style, false);
+    app.SetStatusBarHidden(answers.hidden, false);
 }

@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+namespace UIKit
+{
+class Application;
+}
+
 struct AppInformation
 {
     // Empty: the key is missing (and the status bar counts as hidden).
@@ -35,3 +40,6 @@ struct StatusBarAnswers
 StatusBarAnswers StatusBarAnswersFor(const AppInformation& information);
 // The answers of the application's dictionary, worked out on first use and kept.
 const StatusBarAnswers& GetStatusBarAnswers();
+// Gives the application's status bar the dictionary's hidden state and style, without
+// animation: the launch's first step.
+void ApplyStatusBarSettings(UIKit::Application& app, const AppInformation& information);

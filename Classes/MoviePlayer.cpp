@@ -1,5 +1,6 @@
 #include "Classes/MoviePlayer.h"
 
+#include "Classes/AppInformation.h"
 #include "Classes/ZozezAppController.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "platform/uikit/Application.h"
@@ -86,10 +87,10 @@ void MoviePlayerContext::ActuallyStartTheMovie(const std::string& url)
     m_Player = MediaPlayer::GetMediaBackend()->OpenMovie(url);
     // The media layer answers a movie it cannot open with no player at all (where the
     // system's player would report the failure as the end of playback): it ends at once,
-    // so the game does not stay paused behind nothing.
+    // as playback that ended, so the game does not stay paused behind nothing.
     if (!m_Player)
     {
-        Finish();
+        MoviePlayBackDidFinish();
         return;
     }
     m_Player->SetBackgroundColor(m_BackgroundColor.r, m_BackgroundColor.g, m_BackgroundColor.b, m_BackgroundColor.a);
@@ -112,8 +113,10 @@ void MoviePlayerContext::ActuallyStartTheMovie(const std::string& url)
 
 void MoviePlayerContext::MoviePlayBackDidFinish()
 {
-    // The status bar would return to the information dictionary's setting; this host has none.
     Finish();
+    // The status bar goes back to the information dictionary's setting.
+    if (UIKit::Application* app = UIKit::Application::Shared())
+        app->SetStatusBarHidden(StatusBarAnswersFor(GetAppInformation()).hidden, false);
 }
 
 void MoviePlayerContext::AudioRouteChanged()

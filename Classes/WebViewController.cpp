@@ -30,7 +30,8 @@ void WebViewController::Load(const std::string& url)
         window->AddSubview(m_WebView.get());
         window->AddSubview(m_CloseButton.get());
     }
-    // This host has no status bar to show over the page.
+    if (app != nullptr)
+        app->SetStatusBarHidden(false);
     m_WebView->LoadRequest(url);
 }
 
@@ -38,6 +39,8 @@ void WebViewController::Action()
 {
     m_WebView->RemoveFromSuperview();
     m_CloseButton->RemoveFromSuperview();
+    if (UIKit::Application* app = UIKit::Application::Shared())
+        app->SetStatusBarHidden(true);
     // Whoever opened the page paused the player; closing it runs the player again.
     SetPlayerPause(kPlayerRunning);
 }

@@ -1,5 +1,6 @@
 #include "Classes/ZozezAppController.h"
 
+#include "Classes/AppInformation.h"
 #include "Classes/AppSystemEvents.h"
 #include "Classes/MotionSensors.h"
 #include "Classes/MoviePlayer.h"
@@ -214,6 +215,8 @@ double HeadlessHostClock()
 bool ZozezAppController::DidFinishLaunching(UIKit::Application& app, const UIKit::LaunchOptions& options)
 {
     ConsolePrintf("-> applicationDidFinishLaunching()\n");
+    // The status bar starts as the information dictionary sets it.
+    ApplyStatusBarSettings(app, GetAppInformation());
     // The store keeps them until scripts ask, even before the engine exists.
     if (options.localNotification)
         SendLocalNotification(*options.localNotification);

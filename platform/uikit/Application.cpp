@@ -206,6 +206,26 @@ void Application::SetStatusBarOrientation(int orientation)
     m_StatusBarOrientation = orientation;
 }
 
+void Application::SetStatusBarHidden(bool hidden, bool /*animated*/)
+{
+    if (hidden == m_StatusBarHidden)
+        return;
+    NotificationCenter::Default().Post(kApplicationWillChangeStatusBarFrameNotification, this);
+    m_StatusBarHidden = hidden;
+}
+
+void Application::SetStatusBarStyle(int style, bool /*animated*/)
+{
+    m_StatusBarStyle = style;
+}
+
+Rect Application::GetStatusBarFrame() const
+{
+    if (m_StatusBarHidden)
+        return Rect{};
+    return MakeRect(0.0f, 0.0f, m_MainScreen.GetBounds().size.width, kStatusBarHeight);
+}
+
 void Application::Launch(const LaunchOptions& options)
 {
     if (m_Delegate)

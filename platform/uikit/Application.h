@@ -77,8 +77,21 @@ public:
     int GetStatusBarOrientation() const { return m_StatusBarOrientation; }
     // Posts the will-change notifications (frame, then orientation) when it changes.
     void SetStatusBarOrientation(int orientation);
-    // These hosts draw no status bar.
-    Rect GetStatusBarFrame() const { return Rect{}; }
+
+    // The status bar's state. These hosts draw no status bar: the state is kept for the
+    // code that lays out by it. Hidden, style 0, until set (the launch applies the
+    // application's information dictionary). The animated flags are accepted; there is
+    // nothing to animate.
+    bool IsStatusBarHidden() const { return m_StatusBarHidden; }
+    // Posts the will-change-frame notification when the bar comes or goes.
+    void SetStatusBarHidden(bool hidden, bool animated = false);
+    // 0 default (dark content), 1 light content.
+    int GetStatusBarStyle() const { return m_StatusBarStyle; }
+    void SetStatusBarStyle(int style, bool animated = false);
+    // Empty while hidden; while shown, kStatusBarHeight points high across the main
+    // screen's width at its top.
+    Rect GetStatusBarFrame() const;
+    static constexpr float kStatusBarHeight = 20.0f;
 
     // Touches down now, in the order they began.
     const std::vector<Touch*>& GetActiveTouches() const { return m_ActiveTouchList; }
@@ -142,6 +155,8 @@ private:
     ApplicationState m_State = ApplicationState::kInactive;
     int m_DeviceOrientation = kOrientationPortrait;
     int m_StatusBarOrientation = kOrientationPortrait;
+    int m_StatusBarStyle = 0;
+    bool m_StatusBarHidden = true;
     int m_GeneratingOrientation = 0;
     float m_KeyboardHeightPoints = 0.0f;
     bool m_KeepsWindowShape = false;

@@ -25,7 +25,6 @@ struct DeviceTraits
     float scale = 2.0F;
     // The application lists a portrait orientation among its supported ones.
     bool supportsPortrait = false;
-    bool statusBarVisible = false;
     bool IsPhone() const { return idiom != 1; }
 };
 

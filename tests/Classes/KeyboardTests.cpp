@@ -13,6 +13,7 @@
 #include "tests/support/LogCapture.h"
 
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -246,6 +247,21 @@ TEST_F(KeyboardTest, AKeyboardMovedOffTheViewHidesTheInputLikeAHide)
     // A frame notice without data lays nothing out at a position of its own.
     UIKit::NotificationCenter::Default().Post(UIKit::kKeyboardDidShowNotification, nullptr, {});
     EXPECT_FALSE(EditViewShown());
+}
+
+// The input line's bar sits on the keyboard's top edge, raised by the status bar's height
+// while the status bar shows.
+TEST_F(KeyboardTest, TheLineBarRisesByAShownStatusBar)
+{
+    OpenLine("x");
+    for (const auto& [hidden, top] : {std::pair{true, 252.0f}, std::pair{false, 232.0f}, std::pair{true, 252.0f}})
+    {
+        m_App->SetStatusBarHidden(hidden);
+        UIKit::NotificationCenter::Default().Post(UIKit::kKeyboardDidChangeFrameNotification, nullptr,
+                                                  {{UIKit::kKeyboardFrameEndUserInfoKey, MakeRect(0, 300, 320, 180)}});
+        EXPECT_EQ(Keyboard().GetFieldToolbar().GetFrame(), MakeRect(0, top, 320, 48)) << "status bar hidden " << hidden;
+        EXPECT_EQ(Keyboard().GetTextField().GetFrame().size.width, 320.0f - 154.0f);
+    }
 }
 
 TEST_F(KeyboardTest, RotationTakesTheWidgetsDownWithoutEndingTheRequest)

@@ -1,19 +1,25 @@
 // Full-screen movies: the player stays paused from the request until the movie ends and
 // runs again then; a movie the media layer cannot open ends at once; cancel-on-touch ends
-// the movie when the finger lifts.
+// the movie when the finger lifts; playback that ends puts the status bar back as the
+// information dictionary has it.
 
 #include "Classes/MoviePlayer.h"
+#include "Classes/AppInformation.h"
 #include "Classes/ZozezAppController.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "platform/uikit/Application.h"
+#include "platform/uikit/NotificationCenter.h"
 #include "platform/uikit/RunLoop.h"
 #include "platform/uikit/Touch.h"
+#include "platform/video/MoviePlayer.h"
 #include "platform/video/ScriptedMedia.h"
 #include "tests/Runtime/Player/Fixtures/PlayerTestEngine.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 class MoviePlayerTest : public ::testing::Test
 {
@@ -127,4 +133,55 @@ TEST_F(MoviePlayerTest, SecondMovieEndsTheFirstAndKeepsThePlayerPausedUntilItEnd
     StopCurrentMovie();
     EXPECT_EQ(kPlayerRunning, GetPlayerPause());
     EXPECT_FALSE(MoviePlayerContext::IsPlaying());
+}
+
+TEST_F(MoviePlayerTest, PlaybackThatEndsPutsTheStatusBarBackAsTheDictionarySays)
+{
+    auto media = InstallMedia();
+    struct Restore
+    {
+        std::optional<bool> shipped = GetAppInformation().statusBarHidden;
+        ~Restore() { GetAppInformation().statusBarHidden = shipped; }
+    } restore;
+    struct Case
+    {
+        std::optional<bool> dictionary;
+        bool hidden;
+    };
+    // A dictionary that says nothing hides the bar.
+    for (const Case c : {Case{true, true}, Case{false, false}, Case{std::nullopt, true}})
+    {
+        GetAppInformation().statusBarHidden = c.dictionary;
+        // The movie that ends by itself, the one that leaves full screen and the one that
+        // cannot open all end as playback that finished.
+        for (const char* end : {"finished", "exited", "unopened"})
+        {
+            m_App->SetStatusBarHidden(!c.hidden);
+            const bool opens = std::string(end) != "unopened";
+            MoviePlayerContext::InitAndPlay(opens ? "file:///movie.mp4" : "file:///missing.mp4", ColorRGBAf{}, 0, 0,
+                                            false);
+            RunPasses();
+            if (opens)
+            {
+                ASSERT_FALSE(media->players.empty());
+                EXPECT_EQ(!c.hidden, m_App->IsStatusBarHidden()) << "unchanged while the movie plays";
+                if (std::string(end) == "finished")
+                    media->players.back()->FinishPlayback();
+                else
+                    UIKit::NotificationCenter::Default().Post(MediaPlayer::kMovieDidExitFullscreenNotification,
+                                                              media->players.back());
+            }
+            EXPECT_FALSE(MoviePlayerContext::IsPlaying()) << end;
+            EXPECT_EQ(c.hidden, m_App->IsStatusBarHidden())
+                << end << ", dictionary " << (c.dictionary ? (*c.dictionary ? "hidden" : "shown") : "silent");
+            RunPasses();
+        }
+    }
+    // Stopping the movie from outside leaves the bar as it is.
+    GetAppInformation().statusBarHidden = true;
+    m_App->SetStatusBarHidden(false);
+    MoviePlayerContext::InitAndPlay("file:///movie.mp4", ColorRGBAf{}, 0, 0, false);
+    RunPasses();
+    StopCurrentMovie();
+    EXPECT_FALSE(m_App->IsStatusBarHidden());
 }

@@ -1,8 +1,9 @@
 // The root view controllers' orientation answers, the rotation question of old systems and
-// the status-bar answers of the information dictionary.
+// the status-bar answers of the information dictionary, which the launch gives the status bar.
 
 #include "Classes/AppInformation.h"
 #include "Classes/UI/ZozezViewController.h"
+#include "platform/uikit/Application.h"
 
 #include <gtest/gtest.h>
 
@@ -70,8 +71,13 @@ TEST(ViewControllerTest, OldRotationQuestionFollowsTheRequest)
             << c.requested << " " << c.asked;
 }
 
+// The controllers' answers and the status bar the launch starts with, from the dictionary.
 TEST(ViewControllerTest, StatusBarAnswersComeFromTheDictionary)
 {
+    UIKit::HostOptions options;
+    options.kind = UIKit::HostKind::kHeadless;
+    UIKit::Application* app = UIKit::Application::Create(options, nullptr);
+    ASSERT_NE(nullptr, app);
     struct Case
     {
         std::optional<bool> hidden;
@@ -93,5 +99,11 @@ TEST(ViewControllerTest, StatusBarAnswersComeFromTheDictionary)
         const StatusBarAnswers answers = StatusBarAnswersFor(information);
         EXPECT_EQ(c.answerHidden, answers.hidden) << c.style;
         EXPECT_EQ(c.answerStyle, answers.style) << c.style;
+        app->SetStatusBarHidden(!c.answerHidden);
+        app->SetStatusBarStyle(1 - c.answerStyle);
+        ApplyStatusBarSettings(*app, information);
+        EXPECT_EQ(c.answerHidden, app->IsStatusBarHidden()) << c.style;
+        EXPECT_EQ(c.answerStyle, app->GetStatusBarStyle()) << c.style;
     }
+    UIKit::Application::Destroy();
 }

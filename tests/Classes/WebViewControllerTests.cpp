@@ -1,5 +1,6 @@
-// The web-view controller: with no page engine the page fails and the view shows the
-// error text escaped; the close button takes both views away and runs the player again.
+// The web-view controller: the page comes up with the status bar shown; with no page engine
+// it fails and the view shows the error text escaped; the close button takes both views
+// away, hides the status bar and runs the player again.
 
 #include "Classes/WebViewController.h"
 #include "platform/webview/HtmlText.h"
@@ -27,9 +28,11 @@ TEST(WebViewControllerTest, FailedPageShowsTheEscapedErrorAndCloseRunsThePlayer)
             SetPlayerPause(kPlayerRunning);
             SetPlayerPause(found);
             WebViewController controller;
+            ASSERT_TRUE(app->IsStatusBarHidden());
             controller.Load("https://example.invalid/<page>");
             EXPECT_EQ(&window, controller.GetWebView().GetWindow());
             EXPECT_EQ(&window, controller.GetCloseButton().GetWindow());
+            EXPECT_FALSE(app->IsStatusBarHidden());
             EXPECT_EQ(found, GetPlayerPause()); // opening the page leaves the pause as it was
             app->GetMainRunLoop().RunOnce(false);
             EXPECT_EQ("<html><center><font size=+5 color='red'>An error occurred:<br>The Internet connection "
@@ -39,6 +42,7 @@ TEST(WebViewControllerTest, FailedPageShowsTheEscapedErrorAndCloseRunsThePlayer)
             controller.GetCloseButton().SendAction();
             EXPECT_EQ(nullptr, controller.GetWebView().GetWindow());
             EXPECT_EQ(nullptr, controller.GetCloseButton().GetWindow());
+            EXPECT_TRUE(app->IsStatusBarHidden());
             EXPECT_EQ(kPlayerRunning, GetPlayerPause());
         }
     }

@@ -67,8 +67,10 @@ void SharingBannerView::show()
     UIKit::ScreenPresenter& presenter = UIKit::ScreenPresenter::Default();
     const UIKit::ViewController* top = SocialServiceUtils::topViewController();
     const bool fullScreen = top != nullptr && top->GetView() != nullptr && top->WantsFullScreenLayout();
+    const UIKit::Application* app = UIKit::Application::Shared();
+    const bool statusBarVisible = app != nullptr && !app->IsStatusBarHidden();
     UIKit::Rect frame = GetFrame();
-    frame.origin.y = presenter.traits.statusBarVisible && fullScreen ? 20.0F : 0.0F;
+    frame.origin.y = statusBarVisible && fullScreen ? 20.0F : 0.0F;
     SetFrame(frame);
     presenter.ViewOf(top).AddSubview(this);
     m_Fade.curve = UIKit::ViewAnimation::Curve::kEaseIn;

@@ -103,6 +103,43 @@ TEST_F(ApplicationLifecycle, EachDelegateCallIsFollowedByItsNotification)
                         std::string(UIKit::kApplicationWillChangeStatusBarOrientationNotification) + " after resign"}));
 }
 
+// Hidden until shown; shown, the bar is 20 points high across the screen, and each change of
+// its visibility (not a repeat, not the style) posts the will-change-frame notification.
+TEST_F(ApplicationLifecycle, TheStatusBarKeepsItsStateAndFrame)
+{
+    int frameChanges = 0;
+    UIKit::NotificationCenter::Default().AddObserver(UIKit::kApplicationWillChangeStatusBarFrameNotification, nullptr,
+                                                     [&](const UIKit::Notification&) { ++frameChanges; }, this);
+    EXPECT_TRUE(m_App->IsStatusBarHidden());
+    EXPECT_EQ(m_App->GetStatusBarStyle(), 0);
+    EXPECT_EQ(m_App->GetStatusBarFrame(), UIKit::Rect{});
+    struct Step
+    {
+        bool hidden;
+        bool animated;
+        UIKit::Rect frame;
+        int frameChanges;
+    };
+    const Step steps[] = {
+        {false, false, UIKit::MakeRect(0, 0, 320, 20), 1},
+        {false, true, UIKit::MakeRect(0, 0, 320, 20), 1},
+        {true, true, UIKit::Rect{}, 2},
+        {true, false, UIKit::Rect{}, 2},
+        {false, true, UIKit::MakeRect(0, 0, 320, 20), 3},
+    };
+    for (const Step& step : steps)
+    {
+        m_App->SetStatusBarHidden(step.hidden, step.animated);
+        EXPECT_EQ(m_App->IsStatusBarHidden(), step.hidden);
+        EXPECT_EQ(m_App->GetStatusBarFrame(), step.frame) << step.hidden;
+        EXPECT_EQ(frameChanges, step.frameChanges) << step.hidden;
+    }
+    m_App->SetStatusBarStyle(1, true);
+    EXPECT_EQ(m_App->GetStatusBarStyle(), 1);
+    EXPECT_EQ(frameChanges, 3);
+    UIKit::NotificationCenter::Default().RemoveObserversOf(this);
+}
+
 TEST_F(ApplicationLifecycle, TerminationStopsTheLoopOnce)
 {
     m_App->Launch();

@@ -21,6 +21,24 @@ constexpr double kTapDelay = 0.25;    // a second tap within this is a double ta
 constexpr double kHideDuration = 0.3; // the backing view shrinking away
 constexpr int32_t kUserControlMode = 2;
 constexpr int32_t kMediaNotConnected = -1009;
+constexpr int kLightContentStatusBar = 1;
+
+// The status bar, without animation.
+void setStatusBarHidden(bool hidden)
+{
+    if (UIKit::Application* app = UIKit::Application::Shared())
+        app->SetStatusBarHidden(hidden, false);
+}
+
+// A movie starting: light content, the bar hidden.
+void hideStatusBarForTheMovie()
+{
+    if (UIKit::Application* app = UIKit::Application::Shared())
+    {
+        app->SetStatusBarStyle(kLightContentStatusBar, false);
+        app->SetStatusBarHidden(true, false);
+    }
+}
 
 UIKit::RunLoop* videoMainLoop()
 {
@@ -320,6 +338,7 @@ void BTVideoPlayerDelegate::playMovieAtURL(const std::string& path, VideoPlayerI
     if (!m_player)
     {
         // No decoder takes it: the movie fails as an unplayable one does, on a later pass.
+        hideStatusBarForTheMovie();
         std::shared_ptr<bool> alive = m_alive;
         if (UIKit::RunLoop* loop = videoMainLoop())
             loop->DispatchAsync(
@@ -355,6 +374,7 @@ void BTVideoPlayerDelegate::playMovieAtURL(const std::string& path, VideoPlayerI
     center.AddObserver(
         MediaPlayer::kMoviePlayerPlaybackStateDidChangeNotification, player,
         [this](const UIKit::Notification&) { moviePlaybackStateDidChange(); }, this);
+    hideStatusBarForTheMovie();
 
     cancelRunLoopTimer(m_checkLoadingStatusTimeout);
     m_checkLoadingStatusTimeout =
@@ -380,6 +400,7 @@ void BTVideoPlayerDelegate::checkLoadState()
     movie.SetFrame(m_underView->GetBounds());
     m_underView->AddSubview(&movie);
     m_underViewHidden = false;
+    setStatusBarHidden(false);
     m_player->Play();
     if (m_player->GetCurrentPlaybackTime() < m_startPositionSeconds)
         m_player->SetCurrentPlaybackTime(m_startPositionSeconds);
@@ -431,6 +452,7 @@ void BTVideoPlayerDelegate::moviePlayBackDidFinish(const UIKit::Notification& no
 {
     m_activityIndicator->StopAnimating();
     removeObservations();
+    setStatusBarHidden(true);
     cancelRunLoopTimer(m_cuePointTimer);
     cancelRunLoopTimer(m_checkLoadingStatusTimeout);
     int64_t reason = 0;
@@ -519,6 +541,7 @@ void BTVideoPlayerDelegate::closeButtonClicked()
 {
     stopPlayerTimers();
     removeObservations();
+    setStatusBarHidden(true);
     deallocPlayer();
     hideThePlayer();
     if (m_observer != nullptr)
@@ -544,12 +567,15 @@ void BTVideoPlayerDelegate::closePlayer()
 {
     stopPlayerTimers();
     removeObservations();
+    setStatusBarHidden(true);
     deallocPlayer();
     hideThePlayer();
 }
 
 void BTVideoPlayerDelegate::showThePlayer()
 {
+    // The bar shows over a movie that plays, else it stays out of the way.
+    setStatusBarHidden(!(m_player && m_player->GetPlaybackState() == MediaPlayer::kPlaybackPlaying));
     // Shown again while shrinking away: it stays, at its full size.
     if (m_hideAnimation.IsRunning())
     {

@@ -25,6 +25,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include <unistd.h>
 
@@ -892,6 +893,53 @@ TEST_F(VideoPresenterTest, TheOverlayComesWithThePresenterThatThePlayMakes)
     EXPECT_EQ(ExtraButtons()[0]->GetAlpha(), 1.0F);
     ASSERT_EQ(ExtraLayers().size(), 1u) << "closing finished no video: the layer stayed too";
     EXPECT_EQ(ExtraLayers()[0]->GetAlpha(), 1.0F);
+}
+
+// The status bar over a movie: light content and hidden from the start of each movie, shown
+// once it plays; showing the player hides it unless a movie plays; every end hides it.
+TEST_F(VideoPresenterTest, TheStatusBarHidesWhileAMovieLoadsShowsWhileItPlaysAndHidesAtItsEnd)
+{
+    m_Media->media["http://v/a.mp4"] = {.duration = 100.0, .loadSeconds = 0.1};
+    m_App->SetStatusBarHidden(false);
+    m_Player->setVideo("http://v/a.mp4");
+    ASSERT_TRUE(m_Player->play());
+    EXPECT_EQ(m_App->GetStatusBarStyle(), 1);
+    EXPECT_TRUE(m_App->IsStatusBarHidden()) << "while the movie loads";
+    m_App->SetStatusBarHidden(false);
+    m_Player->show();
+    EXPECT_TRUE(m_App->IsStatusBarHidden()) << "shown before anything plays";
+    ASSERT_TRUE(RunUntilEvent("started http://v/a.mp4"));
+    EXPECT_FALSE(m_App->IsStatusBarHidden()) << "the movie plays";
+    m_App->SetStatusBarHidden(true);
+    m_Player->show();
+    EXPECT_FALSE(m_App->IsStatusBarHidden()) << "shown over the playing movie";
+    m_Player->pause();
+    m_Player->show();
+    EXPECT_TRUE(m_App->IsStatusBarHidden()) << "shown over the paused movie";
+    m_Player->resume();
+    m_App->SetStatusBarHidden(false);
+    m_Player->close();
+    EXPECT_TRUE(m_App->IsStatusBarHidden()) << "closed";
+
+    // Each way a playing movie ends, with an observer that keeps the presenter.
+    lang::Ptr<Finishes> observer(new Finishes);
+    pf::BTVideoPlayerDelegate presenter(observer.get());
+    const std::pair<const char*, std::function<void()>> ends[] = {
+        {"the viewer leaves", [this] { m_Media->players.back()->UserExit(); }},
+        {"the close button", [&presenter] { presenter.closeButtonClicked(); }},
+        {"the player closes", [&presenter] { presenter.closePlayer(); }},
+    };
+    for (const auto& [name, end] : ends)
+    {
+        m_App->SetStatusBarStyle(0);
+        presenter.playMovieAtURL("http://v/a.mp4", observer.get(), false, 0.0f);
+        EXPECT_EQ(m_App->GetStatusBarStyle(), 1) << name;
+        Advance(0.2);
+        ASSERT_FALSE(m_Media->players.empty()) << name;
+        EXPECT_FALSE(m_App->IsStatusBarHidden()) << name << ": the movie plays";
+        end();
+        EXPECT_TRUE(m_App->IsStatusBarHidden()) << name;
+    }
 }
 
 TEST_F(VideoPresenterTest, TheCloseButtonReadsXAndReportsThePress)

@@ -558,7 +558,7 @@ TEST_F(SharingDialog, ThePanelSlidesAndTheBannerFadesOnTheMainLoop)
     const bml::SharingBannerView& banner = *OnScreen<bml::SharingBannerView>()[0];
     EXPECT_EQ(TextOf(banner), "Sharing was successful!");
     EXPECT_EQ(banner.GetBackgroundColor(), UIKit::Color::FromRGB255(54, 105, 29));
-    EXPECT_EQ(banner.GetFrame().origin.y, 0.0F) << "no status bar";
+    EXPECT_EQ(banner.GetFrame().origin.y, 0.0F) << "the status bar is hidden";
     EXPECT_EQ(banner.GetAlpha(), 0.0F);
     play(0.25);
     EXPECT_GT(banner.GetAlpha(), 0.0F);
@@ -584,7 +584,7 @@ TEST_F(SharingDialog, ThePanelSlidesAndTheBannerFadesOnTheMainLoop)
         return y;
     };
     // Without a window the presenter's own root takes it, which does not reach under the bar.
-    UIKit::ScreenPresenter::Default().traits.statusBarVisible = true;
+    app->SetStatusBarHidden(false);
     EXPECT_EQ(bannerTop(UIKit::ScreenPresenter::Default().RootView()), 0.0F);
     {
         // Under a visible status bar that the top view controller's full-screen layout
@@ -593,12 +593,12 @@ TEST_F(SharingDialog, ThePanelSlidesAndTheBannerFadesOnTheMainLoop)
         for (const auto& [bar, fullScreen, y] : {std::tuple{true, true, 20.0F}, std::tuple{true, false, 0.0F},
                                                  std::tuple{false, true, 0.0F}, std::tuple{false, false, 0.0F}})
         {
-            UIKit::ScreenPresenter::Default().traits.statusBarVisible = bar;
+            app->SetStatusBarHidden(!bar);
             game.root.SetWantsFullScreenLayout(fullScreen);
             EXPECT_EQ(bannerTop(game.rootView), y) << "status bar " << bar << ", full screen " << fullScreen;
         }
         // Over a presented controller its own layout counts, not the root's.
-        UIKit::ScreenPresenter::Default().traits.statusBarVisible = true;
+        app->SetStatusBarHidden(false);
         UIKit::View shownView{game.window.GetBounds()};
         UIKit::ViewController shown;
         shown.SetView(&shownView);
