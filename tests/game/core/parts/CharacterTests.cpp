@@ -1,8 +1,9 @@
 // The character part with its face animator and eyes: the catalogue selects entries by name
 // (the first for an unknown one, nothing while locked) and passes the name on; the eyes turn
-// their pupil towards the look, also once a contraption has flattened their layers; the
-// character keeps a face for a second, blinks only in its neutral face, shows the hurt face
-// and sweats after a hard landing, and smiles on the trigger.
+// their pupil towards the look, also once a contraption has flattened their layers, and
+// wander by noise on their own clock without the touch; the character keeps a face for a
+// second, blinks only in its neutral face, shows the hurt face and sweats after a hard
+// landing, and smiles on the trigger.
 
 #include "tests/game/FieldOf.h"
 #include "tests/game/core/parts/PartTestSupport.h"
@@ -21,12 +22,14 @@
 #include "game/core/parts/TouchDragProp.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/GameObject.h"
+#include "managed/engine/Mathf.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/Strings.h"
 #include "tests/game/screens/ShippedData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -376,6 +379,43 @@ TEST_F(CharacterTest, EyesFollowingTheTouchTakeTheFirstTaggedCameraAndRaiseWitho
     character->lookAtTouch = false;
     EXPECT_EQ("", RaisedBy([&] { character->Update(); })) << "wandering eyes need no camera";
     renderManager.SetWindowRect(window);
+}
+
+// Without the touch the eyes wander: their own clock runs by a noise-weighted share of each
+// frame (at most the frame), and they look along a second noise read at that clock, its
+// length raised to the power 1.2.
+TEST_F(CharacterTest, WanderingEyesFollowNoiseOnTheirOwnSlowerClock)
+{
+    using ZozezEngine::Mathf;
+    CharacterPart* character = Character();
+    const float dt = 0.1F;
+    bool advanced = false;
+    for (int i = 0; i < 30; ++i)
+    {
+        SCOPED_TRACE(i);
+        character->blinkTimer = 100.0F;
+        const float before = character->wanderTime;
+        Frames(1, dt);
+        const float now = ZozezEngine::Time::get_time();
+        const float weight = std::pow(std::clamp(Mathf::PerlinNoise(now * 0.6F, -1.5234F), 0.0F, 1.0F), 1.5F);
+        const float step = character->wanderTime - before;
+        EXPECT_NEAR(weight * dt, step, 1e-5F);
+        EXPECT_LE(step, dt + 1e-6F) << "never faster than the game's clock";
+        advanced = advanced || step > 1e-4F;
+
+        const float w = character->wanderTime;
+        const Vector3 u(2.0F * Mathf::PerlinNoise(w, 0.123F) - 1.0F, 2.0F * Mathf::PerlinNoise(w, 5.9123F) - 1.0F, 0.0F);
+        const float length = u.get_magnitude();
+        const Vector3 v = FieldOf<Vector3>(character->eyes, "overrideOffset");
+        EXPECT_NEAR(std::pow(length, 1.2F), v.get_magnitude(), 1e-5F);
+        if (length > 1e-3F)
+        {
+            EXPECT_NEAR(u.x / length, v.x / v.get_magnitude(), 1e-4F);
+            EXPECT_NEAR(u.y / length, v.y / v.get_magnitude(), 1e-4F);
+        }
+        EXPECT_EQ(0.0F, v.z);
+    }
+    EXPECT_TRUE(advanced) << "the eyes move";
 }
 
 // The shipped characters sound their faces: the pilot and the passenger have clips for the

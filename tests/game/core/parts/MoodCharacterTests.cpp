@@ -1,11 +1,13 @@
 // The mood character: its moods decay by the frame rate and follow the part table's entries
 // of placed and removed parts (joy without fright for a liked part, the fright face for a
-// feared one while fear runs high); it watches a nearby target for at most 8 s; its effort
-// squashes its body until it is let go; in a run it reports being stuck once and ends the run
-// when it leaves the level's bounds unless told not to; its own body set-up, and the falling
-// face once its group has been off the ground for a while; its activation switches the
-// engines of its group together.
+// feared one while fear runs high); it watches a nearby target for at most 8 s, its look
+// easing fast towards a target and slowly in an idle glance; its effort squashes its body
+// until it is let go; in a run it reports being stuck once and ends the run when it leaves
+// the level's bounds unless told not to; its own body set-up, and the falling face once its
+// group has been off the ground for a while; its activation switches the engines of its
+// group together.
 
+#include "tests/game/FieldOf.h"
 #include "tests/game/core/parts/PartTestSupport.h"
 #include "tests/managed/engine/RaisedBy.h"
 
@@ -22,6 +24,7 @@
 #include "game/flow/GameProgress.h"
 #include "game/levels/LevelBounds.h"
 #include "managed/engine/GameObject.h"
+#include "managed/engine/Mathf.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
@@ -280,6 +283,65 @@ TEST_F(MoodCharacterTest, ItWatchesATargetForAtMostEightSecondsAndThenLooksAway)
     mood->lookTargetSet = false;
     mood->eyes = nullptr;
     EXPECT_EQ(0u, RaisedBy([&] { mood->Update(); }).rfind(missing, 0));
+}
+
+// The look eases: towards a watched target at eight times the frame's share, the pupil drifts
+// towards the eye's edge on the target's side until it is close; an idle glance picks a new
+// direction no longer than 1 every 2 to 4 s, eased towards at twice the share, and leaves the
+// pupil alone. The eyes get the eased look with a noise jitter of at most 0.1.
+TEST_F(MoodCharacterTest, TheLookEasesFastTowardsATargetAndSlowlyInAGlance)
+{
+    m_Flow->state = 10; // the build pause: the look runs
+    MoodCharacterPart* mood = Mood();
+    Frames(1, 0.1); // the frame time the look steps read
+    mood->attention = 3.0F;
+    mood->watchTime = 0.0F;
+    mood->watching = false;
+    mood->placedTime = -100.0F;
+    mood->eyeLook = ZozezEngine::Vector2(0.0F, 0.0F);
+    mood->pupil->set_localPosition(Vector3(0.0F, 0.0F, 0.0F));
+    const Vector3 at = mood->get_transform()->get_position();
+
+    mood->lookTargetSet = true;
+    mood->lookTarget = at + Vector3(2.0F, 0.0F, 0.0F);
+    mood->UpdateLook();
+    ASSERT_TRUE(mood->watching);
+    EXPECT_NEAR(1.0F, mood->lookDir.x, 1e-5F) << "the direction, cut to length 1";
+    EXPECT_NEAR(0.8F, mood->eyeLook.x, 1e-5F) << "8 x 0.1 of the way";
+    EXPECT_NEAR(0.035F * 0.4F, mood->pupil->get_localPosition().x, 1e-6F) << "4 x 0.1 of the way to 0.035";
+    mood->pupil->set_localPosition(Vector3(0.03F, 0.0F, 0.0F));
+    mood->lookTargetSet = true;
+    mood->UpdateLook();
+    EXPECT_NEAR(0.8F + 0.2F * 0.8F, mood->eyeLook.x, 1e-5F);
+    EXPECT_FLOAT_EQ(0.03F, mood->pupil->get_localPosition().x) << "within 0.0105 it stays";
+
+    // No target: a glance once the next look time has come, then none until the next one.
+    mood->nextLookTime = 0.0F;
+    mood->lookTargetSet = false;
+    const float now = ZozezEngine::Time::get_time();
+    ZozezEngine::Vector2 eased = mood->eyeLook;
+    mood->UpdateLook();
+    EXPECT_FALSE(mood->watching);
+    EXPECT_GE(mood->nextLookTime, now + 2.0F);
+    EXPECT_LE(mood->nextLookTime, now + 4.0F);
+    const ZozezEngine::Vector2 glance = mood->lookDir;
+    EXPECT_LE(glance.get_magnitude(), 1.0F + 1e-5F);
+    EXPECT_NEAR(eased.x + (glance.x - eased.x) * 0.2F, mood->eyeLook.x, 1e-5F) << "2 x 0.1 of the way";
+    EXPECT_NEAR(eased.y + (glance.y - eased.y) * 0.2F, mood->eyeLook.y, 1e-5F);
+    EXPECT_FLOAT_EQ(0.03F, mood->pupil->get_localPosition().x) << "a glance leaves the pupil";
+    eased = mood->eyeLook;
+    mood->UpdateLook();
+    EXPECT_EQ(glance.x, mood->lookDir.x) << "before the next look time";
+    EXPECT_EQ(glance.y, mood->lookDir.y);
+    EXPECT_NEAR(eased.x + (glance.x - eased.x) * 0.2F, mood->eyeLook.x, 1e-5F);
+
+    mood->blinkTimer = 100.0F;
+    Frames(1, 0.1);
+    const float t = ZozezEngine::Time::get_time() * 0.75F;
+    const Vector3 target = FieldOf<Vector3>(mood->eyes, "overrideOffset");
+    EXPECT_NEAR(mood->eyeLook.x + ZozezEngine::Mathf::PerlinNoise(t, 0.0F) * 0.2F - 0.1F, target.x, 1e-5F);
+    EXPECT_NEAR(mood->eyeLook.y + ZozezEngine::Mathf::PerlinNoise(0.0F, t) * 0.2F - 0.1F, target.y, 1e-5F);
+    EXPECT_EQ(0.0F, target.z);
 }
 
 // While building and not watching, the character smiles for 1.5 s at a chatter time 5 to 9 s
