@@ -333,6 +333,20 @@ TEST_F(LevelProgressionTest, LockedLevelsFollowTheSwitchesTheStoredFlagAndTheCou
     LevelRules::NameList* names = LevelRules::GetLevelNames(1);
     ASSERT_EQ(20, names->get_Count());
     EXPECT_EQ("L19", Managed::ToUtf8(names->Get(19)));
+
+    // Groups and levels are valid from 0 up to their counts (two groups of 20 levels).
+    const struct
+    {
+        int32_t group, level;
+        bool validGroup, validLevel;
+    } bounds[] = {{0, 0, true, true}, {1, 19, true, true}, {0, 20, true, false}, {1, -1, true, false}};
+    for (const auto& b : bounds)
+    {
+        EXPECT_EQ(b.validGroup, LevelRules::IsValidGroup(b.group)) << b.group;
+        EXPECT_EQ(b.validLevel, LevelRules::IsValidLevel(b.group, b.level)) << b.group << " " << b.level;
+    }
+    EXPECT_FALSE(LevelRules::IsValidGroup(-1)) << "the special list is no group";
+    EXPECT_FALSE(LevelRules::IsValidGroup(2));
 }
 
 // The shipped game's switches (its start scene's settings): a player who completed the

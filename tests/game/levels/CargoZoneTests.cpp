@@ -504,6 +504,9 @@ TEST_F(SecretBoxTest, AnEffectBoxIsCollectedOnlyByACoveringEffectAndCountsOnceIn
     auto* again = Box<EffectBonusBox>(Vector3(0.0F, 5.0F, 0.0F));
     EXPECT_TRUE(again->get_IsHidden());
     EXPECT_FALSE(again->GetComponent<ZozezEngine::BoxCollider>()->get_enabled());
+    // Hiding clears the effect's second visibility flag and switches the effect on.
+    EXPECT_FALSE(again->GetComponent<MeshEffect>()->visibleB);
+    EXPECT_TRUE(again->GetComponent<MeshEffect>()->get_Enabled());
     EXPECT_EQ(tally + 1, GameProgress::GetBoxTallyB());
 }
 

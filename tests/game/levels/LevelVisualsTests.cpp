@@ -1210,6 +1210,9 @@ TEST_F(VisualsTest, TheSnapshotCallsOnlyListenersAddedAfterEnablingOnceWhenItsFl
     EXPECT_EQ(4, flashes) << "the flash lasts its duration";
     EXPECT_FALSE(effect->get_enabled());
     EXPECT_EQ(1, s_KeptFrames) << "the capture alone hands the frame to the camera roll";
+    RunGameEndOfFrame(); // the save waits for the end of a drawn frame
+    EXPECT_TRUE(quiet.Contains("Snapshot saving failed")) << "a plug-in that cannot write fails the save";
+    EXPECT_FALSE(quiet.Contains("Snapshot saved successfully"));
     CameraRoll::SetPlugin({});
     EXPECT_EQ(std::vector<std::string>{"pickup"}, events->heard) << "once, the later listener only";
     effect->set_enabled(true);
