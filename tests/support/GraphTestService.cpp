@@ -3,6 +3,8 @@
 #include "platform/social/OAuth1.h"
 #include "tests/support/TestCertificates.h"
 
+#include <chrono>
+
 namespace
 {
 HttpTestServer::Tls GraphTls()
@@ -52,8 +54,37 @@ size_t GraphTestService::Unauthorised() const
     return m_Unauthorised;
 }
 
+void GraphTestService::HoldAnswers()
+{
+    std::lock_guard<std::mutex> lock(m_HoldMutex);
+    m_Holding = true;
+}
+
+void GraphTestService::ReleaseAnswers()
+{
+    std::lock_guard<std::mutex> lock(m_HoldMutex);
+    m_Holding = false;
+    m_HoldChanged.notify_all();
+}
+
+bool GraphTestService::WaitUntilHeld(size_t count)
+{
+    std::unique_lock<std::mutex> lock(m_HoldMutex);
+    return m_HoldChanged.wait_for(lock, std::chrono::seconds(10), [&] { return m_Held >= count; });
+}
+
 void GraphTestService::Handle(const HttpTestRequest& request, HttpTestResponse& response)
 {
+    {
+        std::unique_lock<std::mutex> hold(m_HoldMutex);
+        if (m_Holding)
+        {
+            ++m_Held;
+            m_HoldChanged.notify_all();
+            m_HoldChanged.wait(hold, [this] { return !m_Holding; });
+            --m_Held;
+        }
+    }
     std::lock_guard<std::mutex> lock(m_Mutex);
     const size_t query = request.target.find('?');
     const std::string text = request.method == "GET" ? (query == std::string::npos ? "" : request.target.substr(query + 1))

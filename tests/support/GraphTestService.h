@@ -13,6 +13,7 @@
 
 #include "tests/support/HttpTestServer.h"
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -23,7 +24,11 @@ class GraphTestService
 public:
     GraphTestService(std::string appId, std::string userId, std::string token);
     // The server goes first: a late request must not reach members already destroyed.
-    ~GraphTestService() { m_Server.Stop(); }
+    ~GraphTestService()
+    {
+        ReleaseAnswers();
+        m_Server.Stop();
+    }
 
     std::string BaseAddress() const { return m_Server.Url(""); }
     void SetFriends(size_t count) { m_FriendCount = count; }
@@ -33,6 +38,12 @@ public:
     void RefusePublishing(bool refuse) { m_RefusePublish = refuse; }
     // The requests dialog: dismissed, or completed with this result URL.
     void SetDialogResult(bool completed, const std::string& resultUrl);
+
+    // While held, each request waits unanswered until the release.
+    void HoldAnswers();
+    void ReleaseAnswers();
+    // Waits (up to a generous limit) until this many requests are held; false if they are not.
+    bool WaitUntilHeld(size_t count);
 
     // Form fields (or query fields for GET) received per path, in order.
     std::vector<std::map<std::string, std::string>> Fields(const std::string& path) const;
@@ -54,6 +65,10 @@ private:
     size_t m_FriendsPageCap = 0;
     size_t m_Unauthorised = 0;
     size_t m_Posts = 0;
+    std::mutex m_HoldMutex;
+    std::condition_variable m_HoldChanged;
+    bool m_Holding = false;
+    size_t m_Held = 0;
     bool m_RefuseLogin = false;
     bool m_RefusePublish = false;
     bool m_DialogCompleted = true;

@@ -61,4 +61,19 @@ void cancelCallbacks(void* owner)
     owners.tokens.erase(owner);
 }
 
+void CallbackGuard::Handle::post(const std::function<void()>& callback) const
+{
+    if (!callback)
+        return;
+    // One key for every guarded call, never cancelled: the guard decides.
+    static char guarded;
+    const std::weak_ptr<const bool> alive = m_Alive;
+    postCallback(&guarded,
+                 [alive, callback]
+                 {
+                     if (!alive.expired())
+                         callback();
+                 });
+}
+
 } // namespace bml

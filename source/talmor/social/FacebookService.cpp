@@ -137,7 +137,6 @@ FacebookService::FacebookService()
 
 FacebookService::~FacebookService()
 {
-    cancelCallbacks(this);
     SocialKit::GraphSession::Active().Close();
 }
 
@@ -160,41 +159,41 @@ void FacebookService::openSessionWithAllowLoginUI(bool allowLoginUI, const Login
     auto called = std::make_shared<bool>(false);
     SocialKit::GraphSession::Active().Open(
         readPermissions(parameters), allowLoginUI,
-        [this, handler, called](int state, const std::string& error)
+        [this, answers = m_Answers.handle(), handler, called](int state, const std::string& error)
         {
-            postCallback(this,
-                         [this, handler, called, state, error]
-                         {
-                             std::optional<SocialError> failure;
-                             if (!error.empty())
-                                 failure = SocialError{"com.facebook.sdk", state, {{"Reason", error}}};
-                             if ((state & SocialKit::kSessionStateOpen) != 0)
-                             {
-                                 facebookNote("FacebookService Logged In (state changed to: %s)", std::to_string(state));
-                                 UIKit::NotificationCenter::Default().Post(kSocialServiceLoggedInNotification, this);
-                                 accessAccountWithCompletionHandler(
-                                     [this](const std::vector<std::string>& accounts, bool, const std::optional<SocialError>& e)
-                                     {
-                                         if (!e && !accounts.empty())
-                                             m_PreferredAccount = accounts.front();
-                                     });
-                             }
-                             else if (state == SocialKit::kSessionStateClosedLoginFailed)
-                             {
-                                 facebookNote("FacebookService login failed. (state changed to: %s), Error was: %s",
-                                      std::to_string(state), error);
-                                 logout();
-                                 if (!failure)
-                                     failure = socialError(m_ServiceName, socialerrors::kLoginFailed);
-                             }
-                             else
-                                 return;
-                             if (*called)
-                                 return;
-                             *called = true;
-                             if (handler)
-                                 handler(m_PreferredAccount, failure);
-                         });
+            answers.post(
+                [this, handler, called, state, error]
+                {
+                    std::optional<SocialError> failure;
+                    if (!error.empty())
+                        failure = SocialError{"com.facebook.sdk", state, {{"Reason", error}}};
+                    if ((state & SocialKit::kSessionStateOpen) != 0)
+                    {
+                        facebookNote("FacebookService Logged In (state changed to: %s)", std::to_string(state));
+                        UIKit::NotificationCenter::Default().Post(kSocialServiceLoggedInNotification, this);
+                        accessAccountWithCompletionHandler(
+                            [this](const std::vector<std::string>& accounts, bool, const std::optional<SocialError>& e)
+                            {
+                                if (!e && !accounts.empty())
+                                    m_PreferredAccount = accounts.front();
+                            });
+                    }
+                    else if (state == SocialKit::kSessionStateClosedLoginFailed)
+                    {
+                        facebookNote("FacebookService login failed. (state changed to: %s), Error was: %s",
+                                     std::to_string(state), error);
+                        logout();
+                        if (!failure)
+                            failure = socialError(m_ServiceName, socialerrors::kLoginFailed);
+                    }
+                    else
+                        return;
+                    if (*called)
+                        return;
+                    *called = true;
+                    if (handler)
+                        handler(m_PreferredAccount, failure);
+                });
         });
 }
 
@@ -222,28 +221,28 @@ void FacebookService::accessAccountWithCompletionHandler(const AccountsHandler& 
     }
     SocialKit::StartGraphRequest(
         "GET", "me", {},
-        [this, handler](const SocialKit::GraphResponse& answer)
+        [this, answers = m_Answers.handle(), handler](const SocialKit::GraphResponse& answer)
         {
-            postCallback(this,
-                         [this, handler, answer]
-                         {
-                             util::JSON json;
-                             const bool ok = answer.error.empty() && facebookParseJson(answer.body, json);
-                             std::optional<SocialError> error;
-                             if (ok)
-                             {
-                                 UserProfile profile;
-                                 profile.id = facebookIdText(json.hasKey("id") ? json.get("id") : util::JSON()).value_or("");
-                                 profile.name = json.hasString("name") ? json.getString("name") : "";
-                                 profile.username = json.hasString("username") ? json.getString("username") : "";
-                                 m_FbUserProfile = profile;
-                                 m_CachedAccounts = {profile.name};
-                             }
-                             else
-                                 error = facebookClientError(answer);
-                             if (handler)
-                                 handler(m_CachedAccounts, ok, error);
-                         });
+            answers.post(
+                [this, handler, answer]
+                {
+                    util::JSON json;
+                    const bool ok = answer.error.empty() && facebookParseJson(answer.body, json);
+                    std::optional<SocialError> error;
+                    if (ok)
+                    {
+                        UserProfile profile;
+                        profile.id = facebookIdText(json.hasKey("id") ? json.get("id") : util::JSON()).value_or("");
+                        profile.name = json.hasString("name") ? json.getString("name") : "";
+                        profile.username = json.hasString("username") ? json.getString("username") : "";
+                        m_FbUserProfile = profile;
+                        m_CachedAccounts = {profile.name};
+                    }
+                    else
+                        error = facebookClientError(answer);
+                    if (handler)
+                        handler(m_CachedAccounts, ok, error);
+                });
         });
 }
 
@@ -331,23 +330,23 @@ void FacebookService::share(const SocialSharingRequest& request, SocialServiceRe
     SocialSharingRequest copy = request;
     SocialKit::GraphSession::Active().RequestNewPublishPermissions(
         {"publish_actions"}, 20,
-        [this, copy, response, handler](const std::string& error)
+        [this, answers = m_Answers.handle(), copy, response, handler](const std::string& error)
         {
-            postCallback(this,
-                         [this, copy, response, handler, error]
-                         {
-                             if (error.empty())
-                             {
-                                 startShare(copy, response, handler);
-                                 return;
-                             }
-                             if (handler)
-                             {
-                                 SocialServiceResponse out = response;
-                                 out.error = socialError(m_ServiceName, socialerrors::kPublishFailed);
-                                 handler(out);
-                             }
-                         });
+            answers.post(
+                [this, copy, response, handler, error]
+                {
+                    if (error.empty())
+                    {
+                        startShare(copy, response, handler);
+                        return;
+                    }
+                    if (handler)
+                    {
+                        SocialServiceResponse out = response;
+                        out.error = socialError(m_ServiceName, socialerrors::kPublishFailed);
+                        handler(out);
+                    }
+                });
         });
 }
 
@@ -370,7 +369,7 @@ void FacebookService::invokeSocialServiceRequestHandler(const ResponseHandler& h
         return;
     response.error = error;
     response.result = result;
-    postCallback(this, [handler, response] { handler(response); });
+    handler(response);
 }
 
 void FacebookService::postShare(const std::string& path, const std::vector<std::pair<std::string, std::string>>& params,
@@ -378,14 +377,16 @@ void FacebookService::postShare(const std::string& path, const std::vector<std::
 {
     SocialKit::StartGraphRequest(
         "POST", path, params,
-        [this, response, handler, errorNote](const SocialKit::GraphResponse& answer)
+        [this, answers = m_Answers.handle(), response, handler, errorNote](const SocialKit::GraphResponse& answer)
         {
             if (errorNote != nullptr && !answer.error.empty())
                 facebookNote(errorNote, answer.error);
             std::optional<SocialError> error;
             if (!answer.error.empty())
                 error = facebookClientError(answer);
-            invokeSocialServiceRequestHandler(handler, response, sharingResultFromResult(answer), error);
+            const std::shared_ptr<SocialSharingResult> result = sharingResultFromResult(answer);
+            answers.post([this, handler, response, result, error]
+                         { invokeSocialServiceRequestHandler(handler, response, result, error); });
         });
 }
 
@@ -482,7 +483,7 @@ void FacebookService::getFriends(const SocialGetFriendsRequest& request, SocialS
     const int type = request.friendsType;
     SocialKit::StartGraphRequest(
         "GET", "/me/friends", params,
-        [this, response, handler, type](const SocialKit::GraphResponse& answer)
+        [answers = m_Answers.handle(), response, handler, type](const SocialKit::GraphResponse& answer)
         {
             SocialServiceResponse out = response;
             util::JSON json;
@@ -515,7 +516,7 @@ void FacebookService::getFriends(const SocialGetFriendsRequest& request, SocialS
                     result->nextPage = json.get("paging").getString("next");
                 out.result = result;
             }
-            postCallback(this, [handler, out] { handler(out); });
+            answers.post([handler, out] { handler(out); });
         });
 }
 
@@ -538,29 +539,30 @@ void FacebookService::sendAppRequest(const SocialAppRequest& request, SocialServ
         // From a character: GCC 12 warns falsely (-Wrestrict) on the literal assigned here.
         fields["frictionless"] = std::string(1, '1');
     const std::vector<std::pair<std::string, std::string>> params(fields.begin(), fields.end());
+    const CallbackGuard::Handle answers = m_Answers.handle();
     SocialKit::PresentDialog(
         "apprequests", params,
-        [this, response, handler](bool completed, const std::string& resultUrl, const std::string& error)
+        [this, answers, response, handler](bool completed, const std::string& resultUrl, const std::string& error)
         {
-            postCallback(this,
-                         [this, response, handler, completed, resultUrl, error]
-                         {
-                             auto result = std::make_shared<SocialAppRequestResult>();
-                             SocialServiceResponse out = response;
-                             if (!error.empty())
-                             {
-                                 facebookNote("[FacebookService] Error sending request: %s", error);
-                                 out.error = SocialError{"com.facebook.sdk", -1, {{"Reason", error}}};
-                             }
-                             else if (!completed)
-                                 result->canceled = true;
-                             else if (resultUrl.empty() || resultUrl.find("error_code=") != std::string::npos ||
-                                      resultUrl.find("error_message=") != std::string::npos)
-                                 result->canceled = true;
-                             out.result = result;
-                             if (handler)
-                                 handler(out);
-                         });
+            answers.post(
+                [this, response, handler, completed, resultUrl, error]
+                {
+                    auto result = std::make_shared<SocialAppRequestResult>();
+                    SocialServiceResponse out = response;
+                    if (!error.empty())
+                    {
+                        facebookNote("[FacebookService] Error sending request: %s", error);
+                        out.error = SocialError{"com.facebook.sdk", -1, {{"Reason", error}}};
+                    }
+                    else if (!completed)
+                        result->canceled = true;
+                    else if (resultUrl.empty() || resultUrl.find("error_code=") != std::string::npos ||
+                             resultUrl.find("error_message=") != std::string::npos)
+                        result->canceled = true;
+                    out.result = result;
+                    if (handler)
+                        handler(out);
+                });
         });
 }
 

@@ -5,6 +5,7 @@
 // network's opened URLs (only the application's own scheme, with an http(s) target). The
 // client's answers come back on the pump thread. Main thread only.
 
+#include "source/talmor/core/Callbacks.h"
 #include "source/talmor/social/BaseSocialService.h"
 
 #include <map>
@@ -68,7 +69,7 @@ public:
     bool hasPublishPermission() const;
     // The post a share made: none without an answer, the answer's "id" as its post id.
     static std::shared_ptr<SocialSharingResult> sharingResultFromResult(const SocialKit::GraphResponse& answer);
-    // Hands a share's outcome to the handler on the main thread.
+    // On the main thread: hands a share's outcome to the handler.
     void invokeSocialServiceRequestHandler(const ResponseHandler& handler, SocialServiceResponse response,
                                            const std::shared_ptr<SocialSharingResult>& result,
                                            const std::optional<SocialError>& error);
@@ -94,6 +95,9 @@ private:
     bool m_FbRecipientCache = false;
     // Parameters kept for the user; nothing reads or writes them.
     std::map<std::string, std::string> m_UserParams;
+    // The network's answers reach the service through it; those that arrive after the
+    // service went are dropped.
+    CallbackGuard m_Answers;
 };
 
 } // namespace bml

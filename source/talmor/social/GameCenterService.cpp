@@ -30,10 +30,7 @@ GameCenterService::GameCenterService(std::shared_ptr<GameKit::GameKitService> ga
 {
 }
 
-GameCenterService::~GameCenterService()
-{
-    cancelCallbacks(this);
-}
+GameCenterService::~GameCenterService() = default;
 
 bool GameCenterService::isLoggedIn()
 {
@@ -58,18 +55,18 @@ void GameCenterService::loginWithParams(const Parameters&, const LoginHandler& h
         return;
     }
     m_GameKit->Authenticate(
-        [this, handler](bool needsLogin, const GameKit::Error*)
+        [this, answers = m_Answers.handle(), handler](bool needsLogin, const GameKit::Error*)
         {
-            postCallback(this,
-                         [this, handler, needsLogin]
-                         {
-                             // The platform's sign-in screen takes over; its outcome comes as a later run.
-                             // Asked for a screen it does not give, the platform is answered as if
-                             // it had asked for none.
-                             if (needsLogin && presentSignInScreen())
-                                 return;
-                             onLoginHandler(handler);
-                         });
+            answers.post(
+                [this, handler, needsLogin]
+                {
+                    // The platform's sign-in screen takes over; its outcome comes as a later run.
+                    // Asked for a screen it does not give, the platform is answered as if
+                    // it had asked for none.
+                    if (needsLogin && presentSignInScreen())
+                        return;
+                    onLoginHandler(handler);
+                });
         });
 }
 
@@ -169,40 +166,41 @@ void GameCenterService::getFriends(const SocialGetFriendsRequest& request, Socia
         return;
     const int type = request.friendsType;
     m_GameKit->LoadFriends(
-        [this, type, response, handler](const std::vector<std::string>& ids, const GameKit::Error* error)
+        [this, answers = m_Answers.handle(), type, response, handler](const std::vector<std::string>& ids,
+                                                                      const GameKit::Error* error)
         {
             const bool failed = error != nullptr;
-            postCallback(this,
-                         [this, type, response, handler, ids, failed]
-                         {
-                             if (failed)
-                             {
-                                 onGetFriendsError(response, handler);
-                                 return;
-                             }
-                             if (type == 0)
-                             {
-                                 onGetFriendsTypeIDOnly(ids, response, handler);
-                                 return;
-                             }
-                             m_GameKit->LoadPlayers(
-                                 ids,
-                                 [this, response, handler](const std::vector<GameKit::Player>& players,
+            answers.post(
+                [this, answers, type, response, handler, ids, failed]
+                {
+                    if (failed)
+                    {
+                        onGetFriendsError(response, handler);
+                        return;
+                    }
+                    if (type == 0)
+                    {
+                        onGetFriendsTypeIDOnly(ids, response, handler);
+                        return;
+                    }
+                    m_GameKit->LoadPlayers(
+                        ids,
+                        [this, answers, response, handler](const std::vector<GameKit::Player>& players,
                                                            const GameKit::Error* playersError)
-                                 {
-                                     const bool bad = playersError != nullptr;
-                                     postCallback(this,
-                                                  [this, response, handler, players, bad]
-                                                  {
-                                                      if (bad)
-                                                      {
-                                                          onGetFriendsError(response, handler);
-                                                          return;
-                                                      }
-                                                      onGetFriendsTypeIDAndName(players, response, handler);
-                                                  });
-                                 });
-                         });
+                        {
+                            const bool bad = playersError != nullptr;
+                            answers.post(
+                                [this, response, handler, players, bad]
+                                {
+                                    if (bad)
+                                    {
+                                        onGetFriendsError(response, handler);
+                                        return;
+                                    }
+                                    onGetFriendsTypeIDAndName(players, response, handler);
+                                });
+                        });
+                });
         });
 }
 

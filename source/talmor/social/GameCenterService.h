@@ -5,6 +5,7 @@
 // Main thread only.
 
 #include "platform/gamekit/GameKit.h"
+#include "source/talmor/core/Callbacks.h"
 #include "source/talmor/social/BaseSocialService.h"
 
 #include <memory>
@@ -60,6 +61,9 @@ private:
     std::optional<std::string> m_PreferredAccount;
     // The sign-in screen last presented; kept alive while it may be on screen.
     std::shared_ptr<UIKit::ViewController> m_SignInScreen;
+    // GameKit's completions reach the service through it; those that arrive after the
+    // service went are dropped.
+    CallbackGuard m_Answers;
 };
 
 } // namespace bml

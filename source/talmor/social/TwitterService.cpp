@@ -54,19 +54,6 @@ TwitterService::~TwitterService()
     updateUserDefaults();
 }
 
-void TwitterService::onMain(const std::weak_ptr<bool>& alive, std::function<void()> fn)
-{
-    // Posted under a key of its own: a post for this service's address after it went would
-    // register that address afresh. The flag is read on the main thread, where it dies.
-    static char answers;
-    postCallback(&answers,
-                 [alive, fn]
-                 {
-                     if (!alive.expired())
-                         fn();
-                 });
-}
-
 void TwitterService::setPreferredAccount(const std::optional<std::string>& account)
 {
     m_PreferredAccount = account;
@@ -114,9 +101,9 @@ void TwitterService::loginWithParams(const Parameters&, const LoginHandler& hand
 {
     accountStore().RequestAccess(
         accountType(),
-        [this, alive = std::weak_ptr<bool>(m_Alive), handler](bool granted, const std::string& systemError)
+        [this, answers = m_Answers.handle(), handler](bool granted, const std::string& systemError)
         {
-            onMain(alive,
+            answers.post(
                 [this, handler, granted, systemError]
                 {
                     const std::vector<SocialKit::SocialAccount> accounts =
@@ -161,13 +148,13 @@ void TwitterService::accessAccountWithCompletionHandler(const AccountsHandler& h
 {
     accountStore().RequestAccess(
         accountType(),
-        [this, alive = std::weak_ptr<bool>(m_Alive), handler](bool granted, const std::string& systemError)
+        [this, answers = m_Answers.handle(), handler](bool granted, const std::string& systemError)
         {
             std::vector<std::string> names;
             if (granted)
                 for (const SocialKit::SocialAccount& account : accountStore().Accounts(accountType()))
                     names.push_back(account.accountDescription);
-            onMain(alive,
+            answers.post(
                 [this, handler, granted, names, systemError]
                 {
                     m_CachedAccounts = names;
@@ -195,9 +182,9 @@ void TwitterService::startRequest(const std::shared_ptr<SocialServiceRequest>& r
     }
     accountStore().RequestAccess(
         accountType(),
-        [this, alive = std::weak_ptr<bool>(m_Alive), request, handler, response](bool granted, const std::string&)
+        [this, answers = m_Answers.handle(), request, handler, response](bool granted, const std::string&)
         {
-            onMain(alive,
+            answers.post(
                 [this, request, handler, response, granted]
                 {
                     const std::vector<SocialKit::SocialAccount> accounts =
@@ -258,7 +245,7 @@ void TwitterService::share(const SocialSharingRequest& request, SocialServiceRes
     post.SetAccount(account);
     const std::string name = m_ServiceName;
     post.Perform(
-        [alive = std::weak_ptr<bool>(m_Alive), response, handler, name](const SocialKit::MicroblogResponse& answer)
+        [answers = m_Answers.handle(), response, handler, name](const SocialKit::MicroblogResponse& answer)
         {
             if (!handler)
                 return;
@@ -297,7 +284,7 @@ void TwitterService::share(const SocialSharingRequest& request, SocialServiceRes
             }
             if (!out.result && !out.error)
                 out.error = socialError(name, socialerrors::kPublishFailed);
-            onMain(alive, [handler, out] { handler(out); });
+            answers.post([handler, out] { handler(out); });
         });
 }
 
@@ -311,7 +298,7 @@ void TwitterService::getFriends(const SocialGetFriendsRequest& request, SocialSe
     get.SetAccount(account);
     const std::string name = m_ServiceName;
     get.Perform(
-        [alive = std::weak_ptr<bool>(m_Alive), response, handler, name](const SocialKit::MicroblogResponse& answer)
+        [answers = m_Answers.handle(), response, handler, name](const SocialKit::MicroblogResponse& answer)
         {
             SocialServiceResponse out = response;
             if (!answer.error.empty())
@@ -343,7 +330,7 @@ void TwitterService::getFriends(const SocialGetFriendsRequest& request, SocialSe
                     out.error = socialError("NSCocoaErrorDomain", 3840, {{"Reason", e.what()}});
                 }
             }
-            onMain(alive, [handler, out] { handler(out); });
+            answers.post([handler, out] { handler(out); });
         });
 }
 
@@ -378,10 +365,10 @@ void TwitterService::getUserProfile(SocialServiceResponse response, const Social
     const std::string name = m_ServiceName;
     SocialKit::PerformReverseAuth(
         account,
-        [this, alive = std::weak_ptr<bool>(m_Alive), response, handler, key, name](const std::string& body,
+        [this, answers = m_Answers.handle(), response, handler, key, name](const std::string& body,
                                                                                  const std::string& error)
         {
-            onMain(alive,
+            answers.post(
                 [this, response, handler, key, name, body, error]
                 {
                     const std::map<std::string, std::string> values = SocialServiceUtils::parseURLQueryString(body);

@@ -6,6 +6,7 @@
 // signed for the system account; the answers come back on the pump thread. Main thread.
 
 #include "platform/social/Accounts.h"
+#include "source/talmor/core/Callbacks.h"
 #include "source/talmor/social/BaseSocialService.h"
 
 #include <map>
@@ -72,17 +73,15 @@ private:
                     const SocialKit::SocialAccount& account, const ResponseHandler& handler);
     void getUserProfile(SocialServiceResponse response, const SocialKit::SocialAccount& account,
                         const ResponseHandler& handler);
-    // Runs fn on the pump thread unless the service whose flag this is has gone by then.
-    // Any thread may call it; the flag is taken on the main thread.
-    static void onMain(const std::weak_ptr<bool>& alive, std::function<void()> fn);
 
     std::string m_ServiceName;
     std::optional<std::string> m_PreferredAccount;
     std::vector<std::string> m_CachedAccounts;
     bool m_LoggedIn = false;
     std::map<std::string, std::shared_ptr<SocialUserProfile>> m_UserProfiles;
-    // Dies with the service: answers that arrive later are dropped.
-    std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
+    // The system's answers reach the service through it; those that arrive after the
+    // service went are dropped.
+    CallbackGuard m_Answers;
 };
 
 } // namespace bml

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -50,6 +51,29 @@ TEST(PostCallback, ANewOwnerAtACancelledAddressDoesNotReceiveTheOldCallbacks)
     bml::Cloud::update();
     EXPECT_EQ(ran, std::vector<int>{2});
     bml::cancelCallbacks(&slot);
+}
+
+// A guarded call runs on the pump, in order with the other posts, while its guard lives;
+// once the guard went, a call posted before or after that from another thread is dropped.
+TEST(CallbackGuard, RunsOnlyWhileTheGuardLives)
+{
+    int owner = 0;
+    std::vector<std::string> ran;
+    auto guard = std::make_unique<bml::CallbackGuard>();
+    const bml::CallbackGuard::Handle handle = guard->handle();
+    bml::postCallback(&owner, [&] { ran.push_back("plain"); });
+    std::thread([&] { handle.post([&] { ran.push_back("guarded"); }); }).join();
+    bml::postCallback(&owner, [&] { ran.push_back("plain again"); });
+    bml::Cloud::update();
+    EXPECT_EQ(ran, (std::vector<std::string>{"plain", "guarded", "plain again"}));
+
+    handle.post([&] { ran.push_back("before"); });
+    guard.reset();
+    std::thread([&] { handle.post([&] { ran.push_back("after"); }); }).join();
+    bml::postCallback(&owner, [&] { ran.push_back("last"); });
+    bml::Cloud::update();
+    EXPECT_EQ(ran, (std::vector<std::string>{"plain", "guarded", "plain again", "last"}));
+    bml::cancelCallbacks(&owner);
 }
 
 // The pump's own clock decides: the callback runs in the frame its time runs out, however

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace
 {
 constexpr const char* kAppId = "424242";
@@ -379,6 +381,40 @@ TEST(FacebookCompatibility, ClientVersionsFromThreeFourteen)
     SocialKit::Graph().appId = "424242";
     EXPECT_TRUE(bml::FacebookService::serviceClass().isAvailable());
     SocialKit::Graph() = {};
+}
+
+// The network may answer after the service went: nothing reaches the caller or the service
+// from then on, whichever request it answers.
+TEST_F(Graph, AnswersAfterTheServiceWentAreDropped)
+{
+    ASSERT_TRUE(login());
+    // The login's own "me" request is answered before the network holds its answers.
+    ASSERT_TRUE(PumpUntil([&] { return facebook()->preferredAccount().has_value(); }));
+    graph->HoldAnswers();
+    int answers = 0;
+    std::weak_ptr<int> handlerCopies;
+    {
+        auto probe = std::make_shared<int>(0);
+        handlerCopies = probe;
+        const bml::BaseSocialService::ResponseHandler answered = [probe, &answers](const bml::SocialServiceResponse&)
+        { ++answers; };
+        auto status = std::make_shared<bml::SocialSharingRequest>();
+        status->text = "Level 3 done";
+        auto invite = std::make_shared<bml::SocialAppRequest>();
+        invite->userIds = {"1"};
+        invite->message = "Play with me";
+        bml::FacebookService going;
+        going.startRequest(std::make_shared<bml::SocialGetFriendsRequest>(), answered);
+        going.startRequest(std::make_shared<bml::SocialGetUserProfileRequest>(), answered);
+        going.startRequest(status, answered); // asks for the publish permission first
+        going.startRequest(invite, answered);
+        ASSERT_TRUE(graph->WaitUntilHeld(4));
+    }
+    graph->ReleaseAnswers();
+    // The answers' threads hold copies of the handler, and so does what they post: once
+    // none is left, every answer has been dealt with.
+    EXPECT_TRUE(PumpUntil([&] { return handlerCopies.expired(); }));
+    EXPECT_EQ(answers, 0);
 }
 
 } // namespace

@@ -615,3 +615,25 @@ TEST_F(SocialTest, GameCenterWithoutASignInScreenAnswersTheLoginAtOnce)
     social.configure({});
     kit.reset();
 }
+
+// GameKit may answer after the service went: its answers reach neither the blocks nor the
+// service.
+TEST_F(SocialTest, GameCenterAnswersAfterTheServiceWentAreDropped)
+{
+    auto kit = std::make_shared<GameKit::ScriptedGameKit>();
+    kit->deferCompletions = true;
+    kit->authenticated = true;
+    kit->friendIDs = {"G:2"};
+    int answers = 0;
+    {
+        bml::GameCenterService service(kit);
+        service.startRequest(std::make_shared<bml::SocialGetFriendsRequest>(),
+                             [&](const SocialServiceResponse&) { ++answers; });
+        kit->authenticated = false;
+        service.loginWithParams({}, [&](const std::optional<std::string>&, const std::optional<bml::SocialError>&)
+                                { ++answers; });
+    }
+    EXPECT_EQ(kit->RunPending(), 2u);
+    pump();
+    EXPECT_EQ(answers, 0);
+}
