@@ -36,6 +36,7 @@
 #include <duktape.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1511,6 +1512,16 @@ TEST_F(AdWebViewTest, TheBrowserCrossDissolvesAndACloseWhileItAppearsWaitsForIt)
     UIKit::View& bar = *view.GetSubviews().at(0);
     EXPECT_EQ(bar.GetFrame().size.width, screenFrame.size.width + 88);
     EXPECT_EQ(bar.GetSubviews().back()->GetFrame().origin.x, screenFrame.size.width + 88 - 45) << "the action button";
+    // The bar over the page; from the right edge the buttons stand 45 points apart, the spinner
+    // 40 left of refresh, and close alone at the left.
+    const float w = screenFrame.size.width + 88;
+    const float h = view.GetBounds().size.height;
+    EXPECT_EQ(bar.GetFrame(), UIKit::MakeRect(0, 0, w, 44));
+    EXPECT_EQ(view.GetSubviews().at(1)->GetFrame(), UIKit::MakeRect(0, 44, w, h - 44));
+    const float left[] = {15, w - 220, w - 180, w - 135, w - 90, w - 45}; // close, spinner, refresh, back, forward, action
+    ASSERT_EQ(bar.GetSubviews().size(), std::size(left));
+    for (size_t i = 0; i < std::size(left); ++i)
+        EXPECT_EQ(bar.GetSubviews()[i]->GetFrame(), UIKit::MakeRect(left[i], 7, 30, 30)) << i;
     rootView.SetFrame(screenFrame);
     Spin();
     // A close once it is in fades it straight out.

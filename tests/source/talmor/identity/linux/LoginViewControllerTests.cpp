@@ -1,6 +1,7 @@
 // The login view controller against a recording listener: what each screen's buttons
 // send, the remembered birth date and gender, and the help pages.
 
+#include "Basalt/source/lang/Event.h"
 #include "platform/uikit/ScreenPresenter.h"
 #include "platform/uikit/Window.h"
 #include "source/talmor/identity/LoginTexts.h"
@@ -32,7 +33,7 @@ public:
                         "." + std::to_string(year) + " " + gender);
     }
     void handleRequestNewPassword(const std::string& email) override { calls.push_back("reset " + email); }
-    void isPasswordMatchSpecification(const std::string&) override {}
+    void isPasswordMatchSpecification(const std::string& password) override { passwordChecks.push_back(password); }
     void isEmailMatchSpecification(const std::string& email) override { calls.push_back("check " + email); }
     void hide() override {}
     void showView(int) override {}
@@ -40,6 +41,7 @@ public:
     void handleBack() override {}
 
     std::vector<std::string> calls;
+    std::vector<std::string> passwordChecks;
 };
 
 class LoginController : public testing::Test
@@ -100,6 +102,36 @@ TEST_F(LoginController, RegistrationSendsTheRememberedDateAndGender)
               "quillondata/images/identity/sorbet_gender_button_on");
     shown<bml::SRegisterView2>()->registerButton->SendTap();
     EXPECT_EQ(listener.calls.back(), "register kim@example.com 12345678 9.11.2001 female");
+}
+
+// A password is checked 2 s after its last keystroke, as it stands then: each keystroke
+// restarts the wait, and a field edited down to nothing is not checked.
+TEST_F(LoginController, APasswordIsCheckedTwoSecondsAfterItsLastKeystroke)
+{
+    lang::event::process(0.0F);
+    provider->showView(bml::SignIn);
+    UIKit::TextField* field = shown<bml::SSignInView>()->passwordTextField;
+    field->Type("secret1");
+    lang::event::process(1.5F);
+    field->Type("2");
+    lang::event::process(1.5F);
+    EXPECT_TRUE(listener.passwordChecks.empty()) << "the second keystroke restarts the wait";
+    lang::event::process(0.6F);
+    EXPECT_EQ(listener.passwordChecks, std::vector<std::string>{"secret12"});
+    lang::event::process(3.0F);
+    EXPECT_EQ(listener.passwordChecks.size(), 1u) << "one check per wait";
+
+    provider->showView(bml::Register2);
+    UIKit::TextField* second = shown<bml::SRegisterView2>()->passwordTextField;
+    second->SetText("");
+    second->Type("x");
+    second->DeleteBackward();
+    lang::event::process(2.1F);
+    EXPECT_EQ(listener.passwordChecks.size(), 1u) << "an emptied field";
+    second->Type("longer-one");
+    lang::event::process(2.1F);
+    EXPECT_EQ(listener.passwordChecks, (std::vector<std::string>{"secret12", "longer-one"}));
+    EXPECT_TRUE(listener.calls.empty()) << testing::PrintToString(listener.calls);
 }
 
 TEST_F(LoginController, ButtonsReportTheirActions)
