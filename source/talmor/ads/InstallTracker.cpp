@@ -99,7 +99,7 @@ void InstallTracker::updateInstalledApps(const util::JSON& gameList)
     const int32_t count = gameList.getInt("gameCount");
     for (int32_t i = 0; i < count; ++i)
     {
-        const util::JSON& game = gameList.get("game_" + std::to_string(i));
+        const util::JSON& game = gameList.get(lang::Format("game_{0}", i).format());
         const std::string name = game.getString("name");
         const std::string scheme = game.getString("scheme");
         if (!launcher->canOpenProgram(scheme, ""))

@@ -114,6 +114,12 @@ public:
     ZZ_METHOD(TextRecord);
     static void TextNumberTexts(System::String*, int32_t, System::String*, System::String*) { ++s_Calls; }
     ZZ_METHOD(TextNumberTexts);
+    static void NumberNumber(int32_t, int32_t) { ++s_Calls; }
+    ZZ_METHOD(NumberNumber);
+    static void NumberRecords(int32_t, System::Object*, System::Object*) { ++s_Calls; }
+    ZZ_METHOD(NumberRecords);
+    static void NumberRecordsNumber(int32_t, System::Object*, System::Object*, int32_t) { ++s_Calls; }
+    ZZ_METHOD(NumberRecordsNumber);
     static System::String* Answer(System::String*, System::String*, System::String*)
     {
         ++s_Calls;
@@ -411,6 +417,8 @@ TEST_F(Delegates, OnlyGuardsOfTextAndProxySlotsThrowAPendingException)
     std::vector<bml::Social::SharingResponse> sharingResponses;
     bml::Social::GetUserProfileResponse profileResponse;
     StringDict* values = StringDict::New();
+    User_SocialNetworkProfile* profile = User_SocialNetworkProfile::New();
+    Users* friends = Users::New();
     struct Case
     {
         const char* guard;
@@ -595,6 +603,60 @@ TEST_F(Delegates, OnlyGuardsOfTextAndProxySlotsThrowAPendingException)
          }},
         {"InvokeValueSet", true,
          [&] { ServiceStorage::InvokeValueSet(make((ServiceStorage_SetSuccessCallback*)nullptr, "Text", 1), S("k")); }},
+        // Friends: only the slots with a profile or a list test for a pending exception.
+        {"InvokeConnected", true,
+         [&]
+         {
+             ServiceFriends::InvokeConnected(make((ServiceFriends_ConnectSuccessCallback*)nullptr, "NumberRecord", 2),
+                                             User_SocialNetwork::Facebook, profile);
+         }},
+        {"InvokeConnectionStatusReceived", true,
+         [&]
+         {
+             ServiceFriends::InvokeConnectionStatusReceived(
+                 make((ServiceFriends_IsConnectedSuccessCallback*)nullptr, "NumberRecords", 3),
+                 User_SocialNetwork::Facebook, profile, profile);
+         }},
+        {"InvokeConnectionStatusFailed", true,
+         [&]
+         {
+             ServiceFriends::InvokeConnectionStatusFailed(
+                 make((ServiceFriends_IsConnectedErrorCallback*)nullptr, "NumberRecordsNumber", 4),
+                 User_SocialNetwork::Facebook, profile, profile, Friends_IsConnectedError::NotLoggedIn);
+         }},
+        {"InvokeFriendsReceived", true,
+         [&]
+         {
+             ServiceFriends::InvokeFriendsReceived(
+                 make((ServiceFriends_GetFriendsSuccessCallback*)nullptr, "Record", 1), friends);
+         }},
+        {"InvokeGetFriendsFailed", false,
+         [&]
+         {
+             ServiceFriends::InvokeGetFriendsFailed(make((ServiceFriends_GetFriendsErrorCallback*)nullptr, "Number", 1),
+                                                    Friends_GetFriendsError::RequestFailed);
+         }},
+        {"InvokeDisconnected", false,
+         [&]
+         {
+             ServiceFriends::InvokeDisconnected(make((ServiceFriends_DisconnectSuccessCallback*)nullptr, "Number", 1),
+                                                User_SocialNetwork::Facebook);
+         }},
+        {"InvokeDisconnectFailed", false,
+         [&]
+         {
+             ServiceFriends::InvokeDisconnectFailed(make((ServiceFriends_DisconnectErrorCallback*)nullptr, "Number", 1),
+                                                    User_SocialNetwork::Facebook);
+         }},
+        {"InvokeConnectFailed", false,
+         [&]
+         {
+             ServiceFriends::InvokeConnectFailed(
+                 make((ServiceFriends_ConnectErrorCallback*)nullptr, "NumberNumber", 2), User_SocialNetwork::Facebook,
+                 Friends_ConnectError::AlreadyConnecting);
+         }},
+        {"InvokeUpdated", false,
+         [&] { ServiceFriendsCache::InvokeUpdated(make((ServiceFriendsCache_UpdateCallback*)nullptr, "None", 0)); }},
         {"InvokeLoggedIn", false,
          [&] { ServiceIdentity::InvokeLoggedIn(make((ServiceIdentity_LoginCallback*)nullptr, "None", 0)); }},
         {"InvokeUnregistered", false,
@@ -644,6 +706,8 @@ TEST_F(Delegates, OnlyGuardsOfTextAndProxySlotsThrowAPendingException)
     participant->Dispose();
     socialResponse->Dispose();
     values->Dispose();
+    profile->Dispose();
+    friends->Dispose();
 }
 
 // Callback types with the same parameters stay distinct: a slot's callback method refuses a

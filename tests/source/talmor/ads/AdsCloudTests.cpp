@@ -457,6 +457,46 @@ TEST_F(AdsCloudTest, AGameListThatIsNoJsonLeavesTheStoredOne)
     });
 }
 
+// A game list that parses but lacks an entry is stored as it came (so the next start
+// fetches again); the names and the event stay as they were.
+TEST_F(AdsCloudTest, AGameListWithoutItsEntriesIsStoredButNamesNothing)
+{
+    InOwnProcess([&] {
+        opener->schemes = {"alpha"};
+        ads->SetAnswer("gameList", 200, R"({"gameCount":1,"ttl":1})");
+        RecordingLog log;
+        const int64_t old = static_cast<int64_t>(std::time(nullptr)) - 7300;
+        StoreGameList(R"({"gameCount":1,"ttl":1,"ts":)" + std::to_string(old) +
+                      R"(,"game_0":{"name":"Alpha","scheme":"alpha"}})");
+        config = std::make_unique<bml::ads::Config>(identity.get());
+        ASSERT_TRUE(Pump([&] { return log.Count("Ads/InstallTracker: Failed to fetch tracked apps: ") == 1; }));
+        EXPECT_EQ(InstalledApps(), "Alpha");
+        util::RegistryAccessor registry;
+        const util::JSON& stored = util::RegistryAccessor::getRoot()["ads"]["installTracker"];
+        EXPECT_FALSE(stored.hasKey("game_0"));
+        EXPECT_GE(stored.getInt64("ts"), old + 7300);
+    });
+}
+
+// A stale list gives the names at start; the fetched one replaces them, even with none.
+TEST_F(AdsCloudTest, AFetchedEmptyGameListReplacesTheNamesOfTheStaleOne)
+{
+    InOwnProcess([&] {
+        opener->schemes = {"alpha"};
+        ads->SetAnswer("gameList", 200, R"({"gameCount":0,"ttl":1})");
+        const int64_t old = static_cast<int64_t>(std::time(nullptr)) - 7300;
+        StoreGameList(R"({"gameCount":1,"ttl":1,"ts":)" + std::to_string(old) +
+                      R"(,"game_0":{"name":"Alpha","scheme":"alpha"}})");
+        config = std::make_unique<bml::ads::Config>(identity.get());
+        EXPECT_EQ(InstalledApps(), "Alpha");
+        ASSERT_TRUE(Pump([&] { return InstalledApps().empty(); }));
+        util::RegistryAccessor registry;
+        const util::JSON& stored = util::RegistryAccessor::getRoot()["ads"]["installTracker"];
+        EXPECT_EQ(stored.getInt("gameCount"), 0);
+        EXPECT_GE(stored.getInt64("ts"), old + 7300);
+    });
+}
+
 TEST_F(AdsCloudTest, ConversionIsReportedOncePerInstallationAndRetriedAfterAFailure)
 {
     InOwnProcess([&] {
