@@ -116,13 +116,26 @@ EpisodeDriver::EpisodeDriver(EpisodeSolution builds, DriverView& view, DriverMod
 }
 
 std::string EpisodeDriver::LevelLine(const std::string& level, bool completed, double seconds, int stars,
-                                     const std::string& build, bool secretFound)
+                                     const std::string& build, const std::string& found)
 {
-    char line[340];
-    std::snprintf(line, sizeof(line), "level=%s%s%s outcome=%s time=%.2f stars=%d%s", level.c_str(),
+    char line[320];
+    std::snprintf(line, sizeof(line), "level=%s%s%s outcome=%s time=%.2f stars=%d", level.c_str(),
                   build.empty() ? "" : " build=", build.c_str(), completed ? "completed" : "failed", seconds,
-                  std::clamp(stars, 0, 3), secretFound ? " secret=found" : "");
-    return line;
+                  std::clamp(stars, 0, 3));
+    return found.empty() ? std::string(line) : line + (" found=" + found);
+}
+
+std::string EpisodeDriver::FoundKinds(const LastingFinds& before, const LastingFinds& after)
+{
+    const std::pair<const char*, bool> kinds[] = {{"secret", after.secretBoxes > before.secretBoxes},
+                                                  {"box", after.boxes > before.boxes},
+                                                  {"collectible", after.collectibles > before.collectibles},
+                                                  {"pickup", after.pickups > before.pickups}};
+    std::string text;
+    for (const auto& [name, grew] : kinds)
+        if (grew)
+            text += (text.empty() ? "" : ",") + std::string(name);
+    return text;
 }
 
 double EpisodeDriver::ShownHundredths(double seconds)
@@ -468,7 +481,7 @@ void EpisodeDriver::FinishLevel(bool completed, int stars)
     const bool builds = m_Mode == DriverMode::kBuilds;
     m_View.Print(LevelLine(Current().level, completed, m_RunTime, completed ? stars : 0,
                            builds ? Current().build : std::string(),
-                           builds && m_View.SecretBoxesFound() > m_SecretBoxesBefore));
+                           builds ? FoundKinds(m_FindsBefore, m_View.LastingFindsSoFar()) : std::string()));
     if (completed)
         ++m_Completed;
     if (const PlayerAllocationCounter counter = GetPlayerAllocationCounter())
@@ -728,7 +741,7 @@ void EpisodeDriver::Step()
     case Phase::kBuild:
         m_RunTime = 0.0;
         if (m_Mode == DriverMode::kBuilds)
-            m_SecretBoxesBefore = m_View.SecretBoxesFound();
+            m_FindsBefore = m_View.LastingFindsSoFar();
         if (m_Mode == DriverMode::kBuilds && TapShown(DriverNames::kHintClose))
             return;
         // After next, the finished level's screen goes before the next level's tray counts.

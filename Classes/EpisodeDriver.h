@@ -13,6 +13,18 @@
 #include <string>
 #include <vector>
 
+// Counts of the finds that outlast a run, by kind: the secret boxes (either kind; a found one
+// stays hidden), the part and currency boxes found (they come back in their found look and pay,
+// grant and reveal nothing more), the level's collectibles picked and the plain pickups taken
+// that no reset replaces (both stay hidden).
+struct LastingFinds
+{
+    int secretBoxes = 0;
+    int boxes = 0;
+    int collectibles = 0;
+    int pickups = 0;
+};
+
 // What the driver sees of the running game and what it can do to it.
 class DriverView
 {
@@ -64,9 +76,10 @@ public:
     // The level's own time of its run (the level manager's elapsed seconds, which stand
     // still once the run is over); false when no level is open.
     virtual bool LevelTime(double& seconds) = 0;
-    // Secret boxes found so far, of both kinds, as the game's progress counts them. A found
-    // box stays hidden in its level for the rest of the process.
-    virtual int SecretBoxesFound() = 0;
+    // What the game holds as taken so far of the objects that a return to building does not
+    // put back as the level opened them: a run that makes one of these counts grow leaves the
+    // level changed for the builds after it in the process.
+    virtual LastingFinds LastingFindsSoFar() = 0;
 };
 
 // What the driver plays: the episodes through the game's screens, or builds one after the
@@ -91,8 +104,8 @@ public:
     // after its last press ends there as failed, and the level goes back to building for the
     // next build (closing the hint offer it may make). A completed build ends the play: the
     // builds after it are left for a new start, which opens the level afresh. The line of a
-    // build whose run found a secret box says so: the builds after it meet the level
-    // without its box.
+    // build whose run took something that outlasts it (LastingFinds) names what: the builds
+    // after it meet the level so changed.
     EpisodeDriver(EpisodeSolution builds, DriverView& view, DriverMode mode);
 
     // Input from elsewhere (a touch script) ran first, so the game may show any screen: the
@@ -111,9 +124,12 @@ public:
     int CompletedLevels() const { return m_Completed; }
 
     // The summary line of a level; a build's line names it after the level and ends with
-    // " secret=found" when its run found a secret box.
+    // " found=" and the kinds (FoundKinds) when its run took something that outlasts it.
     static std::string LevelLine(const std::string& level, bool completed, double seconds, int stars,
-                                 const std::string& build = std::string(), bool secretFound = false);
+                                 const std::string& build = std::string(), const std::string& found = std::string());
+    // The kinds whose count grew from before to after, comma-separated in the order secret,
+    // box, collectible, pickup; empty when none grew.
+    static std::string FoundKinds(const LastingFinds& before, const LastingFinds& after);
     // A time in seconds as the game's time texts show it: whole hundredths, truncated.
     static double ShownHundredths(double seconds);
 
@@ -204,8 +220,8 @@ private:
     int m_LevelCycles = 0;
     int m_Completed = 0;
     int m_ExitStatus = 1;
-    // Secret boxes found before the current build's run (builds mode).
-    int m_SecretBoxesBefore = 0;
+    // What outlasting finds the game held before the current build's run (builds mode).
+    LastingFinds m_FindsBefore;
     std::deque<TouchEvent> m_Gesture;
     std::vector<std::string> m_TrayButtons; // left to right
     // Work lists of the tray look-ups, kept from step to step.

@@ -13,9 +13,13 @@
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/RenderManager.h"
 #include "Runtime/Time/TimeManager.h"
+#include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
 #include "game/flow/ProgressKeys.h"
+#include "game/levels/HideableObject.h"
 #include "game/levels/LevelManager.h"
+#include "game/levels/LevelResettables.h"
+#include "game/levels/LevelTriggerBase.h"
 #include "game/savedata/DataCipher.h"
 #include "game/savedata/SaveFile.h"
 #include "game/savedata/XmlDataStore.h"
@@ -339,9 +343,25 @@ bool SceneDriverView::LevelTime(double& seconds)
     return true;
 }
 
-int SceneDriverView::SecretBoxesFound()
+LastingFinds SceneDriverView::LastingFindsSoFar()
 {
-    return GameProgress::GetBoxTally() + GameProgress::GetBoxTallyB();
+    LastingFinds finds;
+    finds.secretBoxes = GameProgress::GetBoxTally() + GameProgress::GetBoxTallyB();
+    if (GameFlow::get_IsInstantiated())
+        finds.boxes = GameProgress::GetNamedCount(GameFlow::get_Instance()->get_CurrentLevelName());
+    finds.collectibles = GameProgress::GetItemTotal();
+    // A taken pickup stays hidden unless it is, or sits under, an object the level's reset
+    // replaces with a fresh copy.
+    auto* pickups = ZozezEngine::Object::FindObjectsOfType(ZozezEngine::TypeOf<HideableObject>());
+    for (int32_t i = 0; pickups != nullptr && i < pickups->m_Length; ++i)
+    {
+        auto* pickup = Managed::As<HideableObject>((*pickups)[i]);
+        if (ZozezEngine::IsAlive(pickup) && pickup->get_IsCollected() &&
+            !ZozezEngine::IsAlive(pickup->GetComponentInParent<ResettableObject>()) &&
+            !ZozezEngine::IsAlive(pickup->GetComponentInParent<LevelTriggerBase>()))
+            ++finds.pickups;
+    }
+    return finds;
 }
 
 struct AutomatedRun

@@ -2,8 +2,8 @@
 // The automated driver's view of the running player: objects found by name among the
 // active game objects, placed on screen through the camera that draws their layer, the
 // game clock, the open level's run time, touches handed to the headless host, named
-// screenshots, the stars of the save folder's progress file and the secret boxes the game's
-// progress counts. Main thread, after the engine started.
+// screenshots, the stars of the save folder's progress file and the finds of the open level
+// that outlast a run. Main thread, after the engine started.
 
 #include "Classes/EpisodeDriver.h"
 
@@ -45,7 +45,7 @@ public:
     bool WorldPosition(const std::string& path, float& x, float& y) override;
     void SeedRandom(int seed) override;
     bool LevelTime(double& seconds) override;
-    int SecretBoxesFound() override;
+    LastingFinds LastingFindsSoFar() override;
 
 private:
     // The active transform at the path, found once while the hierarchy stands (null: none).

@@ -95,9 +95,10 @@ public:
     // screen fade), and the touches that began meanwhile.
     int fadeFrames = 0;
     int touchesWhileFading = 0;
-    // The runs (counted from 0, as they begin) that find a secret box, and the boxes found.
-    std::set<int> secretRuns;
-    int secretBoxes = 0;
+    // What the runs (counted from 0, as they begin) take that outlasts them, and what the game
+    // holds as taken.
+    std::map<int, LastingFinds> runFinds;
+    LastingFinds finds;
 
     // The game left on a screen by earlier input, on that level.
     void StartOn(Screen screen, int level)
@@ -135,8 +136,13 @@ public:
             m_RunBegun = true;
             m_RunPhysicsStart = m_Physics;
             runFrameTimes = {0.0};
-            if (secretRuns.count(m_Runs++) != 0)
-                ++secretBoxes;
+            if (const auto taken = runFinds.find(m_Runs++); taken != runFinds.end())
+            {
+                finds.secretBoxes += taken->second.secretBoxes;
+                finds.boxes += taken->second.boxes;
+                finds.collectibles += taken->second.collectibles;
+                finds.pickups += taken->second.pickups;
+            }
         }
         if (m_PressPending)
         {
@@ -270,7 +276,7 @@ public:
         seeds.push_back(seed);
         seedParts.push_back(placed.size());
     }
-    int SecretBoxesFound() override { return secretBoxes; }
+    LastingFinds LastingFindsSoFar() override { return finds; }
 
 private:
     Screen m_Screen = Screen::kTitle;
@@ -876,14 +882,15 @@ TEST(EpisodeDriverTest, ARefusedBuildFailsWithoutARunAndTheNextBuildPlays)
     EXPECT_EQ(1, episodeGame.levelIndex) << "the third level never opened";
 }
 
-// A build's line says when its run found a secret box (the level stays without it for the
-// builds after), whether the run failed or completed; a refused build after it runs nothing
-// and finds none. An episode's lines never say it.
-TEST(EpisodeDriverTest, ABuildsLineSaysWhenItsRunFoundASecretBox)
+// A build's line names each kind its run took that outlasts it (the level stays changed for
+// the builds after), whether the run failed or completed, from the counts at its start: what
+// earlier runs took is not named again, and a refused build after them runs nothing and takes
+// nothing. An episode's lines never name any.
+TEST(EpisodeDriverTest, ABuildsLineNamesWhatItsRunTookThatOutlastsIt)
 {
     SimulatedGame game;
     game.refusedColumn = 2;
-    game.secretRuns = {0, 1};
+    game.runFinds = {{0, {1, 0, 0, 1}}, {1, {0, 2, 1, 0}}};
     game.StartOn(SimulatedGame::Screen::kBuild, 0);
     EpisodeSolution builds = Episode(3);
     builds.levels[0].parts[0].x = 3;
@@ -904,26 +911,27 @@ TEST(EpisodeDriverTest, ABuildsLineSaysWhenItsRunFoundASecretBox)
     const struct
     {
         const char* start;
-        bool found;
-    } cases[] = {{"level=l07 build=b1 outcome=failed ", true},
-                 {"level=l07 build=b2 outcome=failed time=0.00 stars=0", false},
-                 {"level=l07 build=b3 outcome=completed ", true}};
+        const char* found; // the line's end, empty for none
+    } cases[] = {{"level=l07 build=b1 outcome=failed ", " found=secret,pickup"},
+                 {"level=l07 build=b2 outcome=failed time=0.00 stars=0", ""},
+                 {"level=l07 build=b3 outcome=completed ", " found=box,collectible"}};
     for (size_t i = 0; i < 3; ++i)
     {
         const std::string& line = levelLines[i];
         EXPECT_EQ(0U, line.rfind(cases[i].start, 0)) << line;
-        const size_t at = line.find(" secret=found");
-        EXPECT_EQ(cases[i].found, at != std::string::npos && at + 13 == line.size()) << line;
+        const size_t at = line.find(" found=");
+        const std::string end = at == std::string::npos ? std::string() : line.substr(at);
+        EXPECT_EQ(cases[i].found, end) << line;
     }
 
     SimulatedGame episodeGame;
-    episodeGame.secretRuns = {0};
+    episodeGame.runFinds = {{0, {1, 1, 1, 1}}};
     EpisodeDriver episodeDriver(Episode(2), episodeGame);
     PlayThrough(episodeDriver, episodeGame);
     ASSERT_TRUE(episodeDriver.IsFinished());
     EXPECT_EQ(0, episodeDriver.ExitStatus());
-    EXPECT_EQ(1, episodeGame.secretBoxes);
+    EXPECT_EQ(1, episodeGame.finds.boxes);
     for (const std::string& line : episodeGame.lines)
-        EXPECT_EQ(std::string::npos, line.find("secret")) << line;
+        EXPECT_EQ(std::string::npos, line.find("found")) << line;
 }
 } // namespace

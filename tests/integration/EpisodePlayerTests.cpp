@@ -768,7 +768,7 @@ TEST(EpisodePlayerTest, TheResultOfATimedLevelIsInTheSaveFolderAfterTheRun)
         EXPECT_TRUE(stored.states[id] == 1 || stored.states[id] == 2) << "objective " << id << ": " << keys;
     EXPECT_NEAR(time, stored.bestTime, 0.05) << keys;
 }
-// The first line of the level in a run's output, without the build name and the found secret box a
+// The first line of the level in a run's output, without the build name and the lasting finds a
 // single-level run adds; empty when there is none.
 std::string LevelLine(const std::string& output, const std::string& level)
 {
@@ -779,9 +779,9 @@ std::string LevelLine(const std::string& output, const std::string& level)
             const size_t build = line.find(" build=");
             if (build != std::string::npos)
                 line.erase(build, line.find(' ', build + 1) - build);
-            const size_t secret = line.find(" secret=found");
-            if (secret != std::string::npos)
-                line.erase(secret);
+            const size_t found = line.find(" found=");
+            if (found != std::string::npos)
+                line.erase(found);
             return line;
         }
     return std::string();
@@ -817,6 +817,32 @@ TEST(EpisodePlayerTest, AReleasePartTurnedByATapIsPressedByTheControlOfItsTurn)
     EXPECT_NE(std::string::npos, run.find("press control 34/3 at ")) << player.output;
     EXPECT_EQ(std::string::npos, run.find("never pressed")) << player.output;
     EXPECT_EQ(result, player.output.find("\nlevel=l16 outcome=completed ")) << player.output;
+}
+
+// l16's solution takes the part box (back in its found look afterwards), the level's random
+// collectible and the gem (both hidden for the rest of the process): its build line names the
+// three. The pilot alone before it takes nothing and its line names none.
+TEST(EpisodePlayerTest, ABuildsLineNamesTheLevelsObjectsItsRunTookThatOutlastIt)
+{
+    const std::string folder = MakeTestTempDir("episode-lasting-finds");
+    WritePilotOnlyBuild(folder);
+    for (const char* file : {"l16.xml", "l16.json"})
+        fs::copy_file(TestSourceDir() + "/data/solutions/" + file, folder + "/" + file);
+    WriteFile(folder + "/list.txt", "pilot.xml\nl16.xml\n");
+    const ProgramRun run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + TestBuildDir() +
+                                                             "/Data' -savefolder '" + MakeTestTempDir("episode-lasting-finds-save") +
+                                                             "' -level l16 -build '" + folder + "/list.txt'");
+    std::vector<std::string> lines;
+    std::istringstream output(run.output);
+    for (std::string line; std::getline(output, line);)
+        if (line.rfind("level=l16 ", 0) == 0)
+            lines.push_back(line);
+    ASSERT_EQ(2U, lines.size()) << run.output;
+    EXPECT_EQ(0U, lines[0].rfind("level=l16 build=pilot outcome=failed ", 0)) << lines[0];
+    EXPECT_EQ(std::string::npos, lines[0].find(" found=")) << lines[0];
+    EXPECT_EQ(0U, lines[1].rfind("level=l16 build=l16 outcome=completed ", 0)) << lines[1];
+    const std::string found = " found=box,collectible,pickup";
+    EXPECT_EQ(lines[1].size() - found.size(), lines[1].rfind(found)) << lines[1];
 }
 
 // The automated player plays the shipped episodes through the screens, by touches; the

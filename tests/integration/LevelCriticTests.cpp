@@ -209,9 +209,10 @@ std::map<std::string, Fared> ResultEntries(const std::string& results)
 {
     std::map<std::string, Fared> entries;
     const std::regex entry(
-        R"re(\{"name": "([^"]+)"[^{}]*"result": \[(true|false), ([0-9.]+), ([0-3])\], "secret": (true|false)\})re");
+        R"re(\{"name": "([^"]+)"[^{}]*"result": \[(true|false), ([0-9.]+), ([0-3])\], "found": \[([^\]]*)\]\})re");
     for (auto it = std::sregex_iterator(results.begin(), results.end(), entry); it != std::sregex_iterator(); ++it)
-        entries[(*it)[1]] = {(*it)[2] == "true", std::stod((*it)[3]), std::stoi((*it)[4]), (*it)[5] == "true"};
+        entries[(*it)[1]] = {(*it)[2] == "true", std::stod((*it)[3]), std::stoi((*it)[4]),
+                             (*it)[5].str().find("\"secret\"") != std::string::npos};
     return entries;
 }
 } // namespace
@@ -240,7 +241,7 @@ TEST(LevelCriticTest, ABuildFaresAfterBuildsThatFoundTheSecretBoxAsItDoesAlone)
                                                                work + "/kept/l05/rand-144.xml' -savefolder '" +
                                                                MakeTestTempDir("level-critic-secret-save") + "'");
     std::smatch line;
-    const std::regex lineForm(R"re(level=l05 build=rand-144 outcome=(completed|failed) time=([0-9.]+) stars=([0-3])( secret=found)?)re");
+    const std::regex lineForm(R"re(level=l05 build=rand-144 outcome=(completed|failed) time=([0-9.]+) stars=([0-3])( found=secret)?)re");
     ASSERT_TRUE(std::regex_search(alone.output, line, lineForm)) << alone.output;
     const Fared played{line[1] == "completed", std::stod(line[2]), std::stoi(line[3]), line[4].matched};
     EXPECT_TRUE(played.secret) << alone.output;

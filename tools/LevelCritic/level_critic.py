@@ -8,8 +8,8 @@ later levels) it plays, straight in that level (`zozez -batchmode -level <name> 
 few with one more part of what the tray has left, a library of common builds (boxes on
 wheels, engine cars on each wheel kind, the shipped car shapes) and a seeded set of random
 builds from the level's tray and allowances; runs go in parallel processes, one per core,
-and each build fares as it would alone (the builds after one that found the level's secret
-box, which stays hidden in its process, start a new process). It
+and each build fares as it would alone (the builds after one whose run took something that
+outlasts it in its process, such as the level's secret box, start a new process). It
 also plays the solution, the pilot alone and the library in copies of the level with each
 kind of placed object taken out. It prints a table per level and a summary, checks the rules
 below and exits 1 when a level breaks one:
@@ -114,8 +114,10 @@ LATE_DELAYS = (0.2, 0.4, 0.6, 0.8, 1.0, 1.2, 1.4, 1.6)
 LATE_STAR_DELAY = 0.6
 STRUCTURE_SEEDS = 1
 
-# A build's line; it ends with " secret=found" when the run found the level's secret box.
-LINE = re.compile(r"^level=(\S+) build=(\S+) outcome=(completed|failed) time=([0-9.]+) stars=([0-3])( secret=found)?$")
+# A build's line; it ends with " found=" and the kinds its run took that outlast it in the
+# process (secret, box, collectible, pickup), comma-separated.
+LINE = re.compile(r"^level=(\S+) build=(\S+) outcome=(completed|failed) time=([0-9.]+) stars=([0-3])"
+                  r"(?: found=([a-z]+(?:,[a-z]+)*))?$")
 
 
 # ---------------------------------------------------------------- level data
@@ -601,17 +603,18 @@ class Runner:
         return tasks
 
     def run_task(self, task):
-        """Each build's (completed, time, stars, found the secret box), and the player
-        processes it took."""
+        """Each build's (completed, time, stars, the kinds it took that outlast its run), and
+        the player processes it took."""
         level, data, list_file, names = task
         results = {}
         processes = 0
         remaining = list(names)
         # A completed build ends its process (the level opens afresh for the next), as does
-        # a process that dies: the next one starts from the first build left unplayed. A
-        # found secret box stays hidden in the level for the rest of its process, so the
-        # process is ended at that build's line and the builds after it start a new one,
-        # where the level opens with its box: each build fares as it would alone.
+        # a process that dies: the next one starts from the first build left unplayed. What a
+        # run takes that outlasts it (a secret box or pickup that stays hidden, a box back in
+        # its found look) changes the level for the rest of its process, so the process is
+        # ended at that build's line and the builds after it start a new one, where the level
+        # opens as it stands: each build fares as it would alone.
         while remaining:
             with open(list_file, "w") as f:
                 f.write("".join(n + ".xml\n" for n in remaining))
@@ -625,7 +628,7 @@ class Runner:
                 output.append(line)
                 m = LINE.match(line.strip())
                 if m and m.group(1) == level and m.group(2) in remaining and m.group(2) not in results:
-                    found = m.group(6) is not None
+                    found = tuple(m.group(6).split(",")) if m.group(6) else ()
                     results[m.group(2)] = (m.group(3) == "completed", float(m.group(4)), int(m.group(5)), found)
                     if found:
                         proc.kill()
@@ -638,7 +641,7 @@ class Runner:
                 if self.verbose:
                     sys.stderr.write("".join(output)[-3000:])
                 # The first build cannot be played: it counts as failed, the others go on.
-                results[remaining[0]] = (False, 0.0, 0, False)
+                results[remaining[0]] = (False, 0.0, 0, ())
             remaining = [n for n in remaining if n not in results]
         return results, processes
 
@@ -890,7 +893,7 @@ def main():
     parser.add_argument("--no-objects", action="store_true",
                         help="skip the runs without each kind of placed object (every object of one prefab)")
     parser.add_argument("--json", help="write the figures and broken rules to this file")
-    parser.add_argument("--results", help="write every build's parts, outcome, time and stars, and whether it found the secret box, to this file")
+    parser.add_argument("--results", help="write every build's parts, outcome, time and stars, and what it took that outlasts its run, to this file")
     parser.add_argument("--tables", action="store_true", help="print every level's table")
     parser.add_argument("--keep", help="keep the builds and lists in this folder")
     parser.add_argument("--verbose", action="store_true")
@@ -985,7 +988,7 @@ def main():
         with open(args.results, "w") as f:
             json.dump({name: [{"name": b.name, "kind": b.kind, "note": b.note, "parts": b.parts,
                                "result": results[(name, args.data, b.name)][:3],
-                               "secret": results[(name, args.data, b.name)][3]} for b in plan[name]]
+                               "found": list(results[(name, args.data, b.name)][3])} for b in plan[name]]
                        for name in levels}, f)
     if args.json:
         with open(args.json, "w") as f:
