@@ -102,15 +102,19 @@ TEST_F(AppTrackTest, EventsNeedATokenAndSalesUseThePurchaseToken)
     tracker.event(level); // the new map replaced the old one
     tracker.customEvent("custom");
     tracker.sale("2.50", "EUR");
+    tracker.setEventTokens({{level, "lvl4"}}); // no purchase token: the sale name stays
+    tracker.sale("3", "EUR");
     EXPECT_EQ(Calls(), std::vector<std::string>({"rec sale <nil> 1.99 USD", "rec event lvl4", "rec event custom",
-                                                 "rec sale buy 2.50 EUR"}));
+                                                 "rec sale buy 2.50 EUR", "rec sale buy 3 EUR"}));
 }
 
 TEST_F(AppTrackTest, StorePurchasesReachEveryTrackerWithASaleNameWhileItLives)
 {
     auto first = std::make_unique<bml::AppTrack>(nullptr, Params("Recorder"));
     auto second = std::make_unique<bml::AppTrack>(nullptr, Params("Other"));
+    // Tokens without one for the purchase kind give no sale name: no purchases reported.
     bml::AppTrack silent(nullptr, Params("Recorder"));
+    silent.setEventTokens({{static_cast<bml::AppTrack::Event>(4), "lvl4"}});
     first->setEventTokens({{bml::AppTrack::Purchase, "buy1"}});
     second->setEventTokens({{bml::AppTrack::Purchase, "buy2"}});
     Calls().clear();
