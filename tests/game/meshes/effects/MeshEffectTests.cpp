@@ -364,6 +364,7 @@ TEST_F(MeshEffectTest, VisualsCombineADiscAndAConeIntoOneSkinnedMesh)
     ExpectVector(Vector3(2.3F, 2.3F, 1.0F), discShape->outline->get_transform()->get_localScale(), "outline scale");
     ExpectVector(Vector3(-4, 2, MeshEffect::kParkedZ), disc->mainShape->get_position(), "the shape follows");
     EXPECT_NEAR(30.0F, disc->mainShape->get_eulerAngles().z, 1e-3F);
+    EXPECT_NEAR(30.0F, discShape->outline->get_transform()->get_eulerAngles().z, 1e-3F) << "the outline turns along";
     ExpectVector(Vector3(-4, 2, MeshEffect::kParkedZ + 0.5F), discShape->outline->get_transform()->get_position(),
                  "the outline sits behind");
 
