@@ -42,6 +42,9 @@ TEST(UTFConverterTest, DecodesOneCharacter)
         {UTFConverter::ENCODING_UTF16_LE, {0x41}, false, 0, 0},
         {UTFConverter::ENCODING_UTF32_BE, {0x00, 0x01, 0xF6, 0x00}, true, 4, 0x1F600},
         {UTFConverter::ENCODING_UTF32, {0x00, 0xF6, 0x01, 0x00}, true, 4, 0x1F600},
+        {UTFConverter::ENCODING_UTF32_LE, {0x00, 0xF6, 0x01}, false, 0, 0},
+        {UTFConverter::ENCODING_ASCII, {}, false, 0, 0},
+        {UTFConverter::ENCODING_UTF16_BE, {0x20, 0xAC}, true, 2, 0x20AC},
         {9, {0x41}, false, 0, 0},
     };
     for (const Case& c : cases)
@@ -80,6 +83,10 @@ TEST(UTFConverterTest, EncodesOneCharacterOrFailsWithoutWriting)
         {UTFConverter::ENCODING_ASCII, 0x80, 1, {}},
         {UTFConverter::ENCODING_UTF32_BE, 0x1F600, 4, {0x00, 0x01, 0xF6, 0x00}},
         {UTFConverter::ENCODING_UTF32_LE, 0x1F600, 3, {}},
+        {UTFConverter::ENCODING_UTF32, 0x1F600, 4, {0x00, 0xF6, 0x01, 0x00}},
+        {UTFConverter::ENCODING_UTF16_BE, 0x20AC, 2, {0x20, 0xAC}},
+        {UTFConverter::ENCODING_UTF16, 0x20AC, 1, {}},
+        {9, 0x41, 4, {}},
     };
     for (const Case& c : cases)
     {

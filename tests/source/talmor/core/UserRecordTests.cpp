@@ -184,7 +184,11 @@ TEST(UserProfile, CurrentNetworkIsAppendedOnlyWhenNewAndComplete)
 
 TEST(UserProfile, AvatarPathIsTheSmallestLargeEnoughAndCopiesForgetThem)
 {
-    bml::UserProfile profile;
+    User::AvatarAsset asset;
+    asset.url = "u64";
+    asset.dimension = 64;
+    bml::UserProfile profile("acc", "pub", {{"nickName", "Nick"}}, {{"phoneNumber", "55"}}, {{"id", "fb"}},
+                             {profileOf(User::Weibo, "w")}, {asset}, profileOf(User::Facebook, "f"));
     const std::string fallback = "quillondata/common/avatar/default_avatar.png";
     EXPECT_EQ(profile.getAvatarPath(1), fallback);
     profile.setAvatarPath(256, "/big");
@@ -192,11 +196,28 @@ TEST(UserProfile, AvatarPathIsTheSmallestLargeEnoughAndCopiesForgetThem)
     const std::pair<int, std::string> cases[] = {{10, "/small"}, {64, "/small"}, {65, "/big"}, {300, fallback}};
     for (const auto& [size, path] : cases)
         EXPECT_EQ(profile.getAvatarPath(size), path) << size;
-    bml::UserProfile copy(profile);
-    EXPECT_EQ(copy.getAvatarPath(10), fallback);
-    copy = profile;
-    EXPECT_EQ(copy.getAvatarPath(10), fallback);
     EXPECT_EQ(profile.getEmail(), "");
+
+    // Copies and assignments take every member but the downloaded files.
+    bml::UserProfile constructed(profile);
+    bml::UserProfile assigned;
+    assigned = profile;
+    for (const bml::UserProfile* copy : {&constructed, &assigned})
+    {
+        EXPECT_EQ(copy->getAvatarPath(10), fallback);
+        EXPECT_EQ(copy->getAccountId(), "acc");
+        EXPECT_EQ(copy->getPublicAccountId(), "pub");
+        EXPECT_EQ(copy->getNickName(), "Nick");
+        EXPECT_EQ(copy->getPhoneNumberAttributes(), profile.getPhoneNumberAttributes());
+        EXPECT_EQ(copy->getFacebookAttributes(), profile.getFacebookAttributes());
+        ASSERT_EQ(copy->getAvatarAssets().size(), 1u);
+        EXPECT_EQ(copy->getAvatarAssets()[0].url, "u64");
+        EXPECT_EQ(copy->getSocialNetworkProfile().uid, "f");
+        const auto networks = copy->getSocialNetworkProfiles();
+        ASSERT_EQ(networks.size(), 2u) << "the current network is not appended twice";
+        EXPECT_EQ(networks[0].uid, "w");
+        EXPECT_EQ(networks[1].uid, "f");
+    }
 }
 
 TEST(ProfileDocuments, OwnProfileReadsEveryTableAndIgnoresOddTypes)
