@@ -280,6 +280,28 @@ TEST_F(PagedScreenTest, IndicatorsHiddenByAOneRowLayoutComeBackWithThePages)
     const auto shownHolder = [] { return GameObject::Find(Str(LevelSelectScreen::kIndicatorHolder)); };
     ASSERT_EQ(2, screen->pageCount);
     ASSERT_NE(nullptr, shownHolder());
+    // The holder stands under the screen, below the view's centre by the camera's size over
+    // 1.25; its dots are 1.2 apart from half the pages' width left of it, in front at -95,
+    // each named by its page.
+    {
+        Transform* holder = shownHolder()->get_transform();
+        EXPECT_EQ(screen->get_transform(), holder->get_parent());
+        EXPECT_NEAR(0.0F, holder->get_position().x, 1e-4F);
+        EXPECT_NEAR(-8.0F, holder->get_position().y, 1e-4F);
+        ASSERT_EQ(2, screen->indicators->get_Count());
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            Transform* indicator = screen->indicators->get_Item(i)->get_transform();
+            EXPECT_EQ(holder, indicator->get_parent()) << i;
+            const Vector3 at = indicator->get_localPosition();
+            EXPECT_NEAR(-1.2F + 1.2F * float(i), at.x, 1e-4F) << i;
+            EXPECT_NEAR(0.0F, at.y, 1e-4F) << i;
+            EXPECT_NEAR(-95.0F, at.z, 1e-4F) << i;
+            EXPECT_EQ(LevelSelectScreen::kIndicatorPrefix + std::to_string(i),
+                      Managed::ToUtf8(indicator->get_gameObject()->get_name()))
+                << i;
+        }
+    }
     {
         // 7 items at spacing (53.3 - 3.3) / 6 = 8.3 > 6 fit in one row.
         const ScopedScreenSize wide(2048, 768);
