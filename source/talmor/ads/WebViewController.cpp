@@ -404,7 +404,7 @@ void WebViewController::present()
     presentIn(presenter != nullptr ? presenter->GetView() : nullptr);
 }
 
-void WebViewController::presentIn(UIKit::View* parent)
+void WebViewController::presentIn(UIKit::View* parent, std::function<void()> completion)
 {
     m_DismissWhenVisible = false;
     if (m_Visible)
@@ -444,7 +444,16 @@ void WebViewController::presentIn(UIKit::View* parent)
         m_View->SetAlpha(0.0f);
         m_Visible = true;
         AdsUtils::showFullScreen(this, [this] { uncovered(); });
-        m_ViewAnimation.Run(*m_View, AdsUtils::kCrossDissolveSeconds, frame, 1.0f, [this] { viewDidAppear(); });
+        m_ViewAnimation.Run(*m_View, AdsUtils::kCrossDissolveSeconds, frame, 1.0f,
+                            [this, completion]
+                            {
+                                // Copies first: viewDidAppear may end this controller.
+                                const std::function<void()> done = completion;
+                                auto stillAlive = m_Alive;
+                                viewDidAppear();
+                                if (*stillAlive && done)
+                                    done();
+                            });
         return;
     }
     if (!m_FullScreen && m_Animation == WebAnimation::Slide)

@@ -97,7 +97,9 @@ public:
     void reload();
     void present();
     // Shows the view inside the given view (null: nowhere, the view only counts as shown).
-    void presentIn(UIKit::View* parent);
+    // A full-screen view calls the completion once it has appeared; a banner, or a view
+    // already shown, never calls it.
+    void presentIn(UIKit::View* parent, std::function<void()> completion = {});
     void dismiss(bool animated);
     // Shown, and not covered by a full-screen controller shown over it.
     bool visible() const;

@@ -480,6 +480,36 @@ TEST_F(AdWebViewTest, AnAutoHideTimerEndsWithTheShowingItBelongsTo)
     EXPECT_EQ(hidden, 2);
 }
 
+TEST_F(AdWebViewTest, APresentationsCompletionRunsOnceTheFullScreenViewHasAppeared)
+{
+    UIKit::View parent(UIKit::Rect{{0, 0}, {480, 320}});
+    WebViewController full;
+    int completed = 0;
+    bool appearedFirst = false;
+    WebViewController::Delegate delegate;
+    full.setDelegate(delegate);
+    full.presentIn(&parent, [&] {
+        ++completed;
+        appearedFirst = full.view().GetAlpha() == 1.0f;
+    });
+    EXPECT_EQ(completed, 0) << "called before the view is on screen";
+    Play(0.35);
+    EXPECT_EQ(completed, 1);
+    EXPECT_TRUE(appearedFirst);
+    // Already shown: nothing happens and the block is not called.
+    full.presentIn(&parent, [&] { ++completed; });
+    Play(0.35);
+    EXPECT_EQ(completed, 1);
+
+    // A banner does not use the block.
+    WebViewController banner;
+    banner.setFrame(0, 0, 320, 50);
+    banner.presentIn(&parent, [&] { ++completed; });
+    Play(1.0);
+    EXPECT_TRUE(banner.visible());
+    EXPECT_EQ(completed, 1);
+}
+
 TEST_F(AdWebViewTest, AFullScreenViewClosedWhileItFadesInLeavesOnceByItsFadeOut)
 {
     WebViewController controller;
