@@ -142,15 +142,20 @@ TEST_F(ShopDialogTest, BadgesComeFromTheConfigurationSectionOfTheTabs)
 {
     auto* config = Make("config")->AddComponent<ConfigData>();
     config->ParseJson(Str(R"({"ShopBadges": {"tab/Currency": "1", "tab/Packs": " +0 ", "tab/Hidden": "0",
-        "tab/Packs/x": "zero", "tab/Currency": "1", "tab/Nowhere": "7", "other/Packs": "1", "tab": "0"}})"));
+        "tab/Packs/x": "zero", "tab/Currency": "1", "tab/Nowhere": "7", "other/Packs": "1", "tab": "0",
+        "tab/Deep/er": "0"}})"));
     ShopDialog* dialog = MakeDialog();
     m_Hub->ShowDialog(nullptr, Str("Shop"));
     RunGameFrame();
     ShopDialog::BadgeList* read = dialog->badges;
-    ASSERT_EQ(3, read->get_Count())
+    ASSERT_EQ(4, read->get_Count())
         << "kinds 0 and 1 (read as the platform reads an int) of entries starting with the word and naming a page";
     EXPECT_EQ("Currency", Utf8(read->get_Item(0)->page));
     EXPECT_EQ(1, read->get_Item(0)->kind);
+    bool deep = false;
+    for (ShopBadge* b : *read)
+        deep = deep || Utf8(b->page) == "Deep/er";
+    EXPECT_TRUE(deep) << "a page name of several parts keeps them all";
     Transform* tabs = dialog->badgeRoot->get_transform();
     auto badgeOn = [&](const std::string& tab, int kind)
     {

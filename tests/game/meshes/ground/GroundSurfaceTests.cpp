@@ -565,6 +565,42 @@ TEST_F(GroundSurfaceTest, RemovingAnEdgeTextureRenumbersTheNodes)
     EXPECT_EQ(0, unwoken->textures->get_Count());
 }
 
+// A surface woken with nodes and no saved fill runs the whole rebuild: sanitised nodes, a
+// boundary fitted to them, and fill, edge and collider made (the band emptied without a collider).
+TEST_F(GroundSurfaceTest, WakingWithoutAFillSanitisesFitsAndBuildsEverything)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    GameObject* object = Make("Ground woken");
+    object->SetActive(false);
+    auto* surface = object->AddComponent<GroundSurface>();
+    for (const Vector2& p : std::vector<Vector2>{{nan, 1}, {5, 1}, {8, 3}})
+        surface->nodes->Add(SurfaceNode::New(p));
+    surface->noCollider = true;
+    object->SetActive(true);
+
+    EXPECT_EQ(Vector2(0, 1), surface->nodes->get_Item(0)->position);
+    EXPECT_LE(8.0F, surface->boundary.get_xMax());
+    EXPECT_LE(3.0F, surface->boundary.get_yMax());
+    SurfacePart* builder = surface->get_ColliderBuilder();
+    ASSERT_NE(nullptr, builder);
+    EXPECT_TRUE(surface->get_FillBuilder()->HasMesh());
+    ASSERT_NE(nullptr, MeshOf(builder->get_EdgeObject()));
+    EXPECT_LT(0, MeshOf(builder->get_EdgeObject())->get_vertexCount());
+    ASSERT_EQ(1, surface->get_EdgeBuilder()->controlTextures->get_Count());
+    ASSERT_NE(nullptr, MeshOf(ColliderChild(surface)));
+    EXPECT_EQ(0, MeshOf(ColliderChild(surface))->get_vertexCount()) << "no collider: the band is emptied";
+
+    // Woken again with a collider, the band is built.
+    GameObject* second = Make("Ground woken with a band");
+    second->SetActive(false);
+    auto* banded = second->AddComponent<GroundSurface>();
+    for (const Vector2& p : std::vector<Vector2>{{0, 1}, {5, 1}, {8, 3}})
+        banded->nodes->Add(SurfaceNode::New(p));
+    second->SetActive(true);
+    ASSERT_NE(nullptr, MeshOf(ColliderChild(banded)));
+    EXPECT_LT(0, MeshOf(ColliderChild(banded))->get_vertexCount());
+}
+
 TEST_F(GroundSurfaceTest, ControlTexturesGoWithTheSurface)
 {
     GroundSurface* surface = MakeSurface({{1, 3}, {2, 3}, {3, 3}}, Rect(0, 0, 6, 5));

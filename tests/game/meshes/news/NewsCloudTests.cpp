@@ -394,6 +394,15 @@ TEST_F(NewsCloudTest, TheCloudTestScenesButtonsAddOnePanelAndSwitchItsPermission
     EXPECT_EQ(std::vector<std::string>{"suspend"}, heard);
     scene->OnApplicationPause(false);
     EXPECT_EQ((std::vector<std::string>{"suspend", "resume"}), heard);
+
+    // Its frame is the SDK's pump: a deferred SDK call waits for the next frame.
+    const lang::event::Event<void()> deferred;
+    bool delivered = false;
+    auto heardDeferred = lang::event::listen(deferred, [&] { delivered = true; });
+    lang::event::post(deferred);
+    EXPECT_FALSE(delivered);
+    RunGameFrame();
+    EXPECT_TRUE(delivered);
 }
 
 TEST_F(NewsCloudTest, TheConnectionPanelIsOfflineWhileTheStandInRefusesTheLoginAndConnectsOnRetryOnceItAnswers)
