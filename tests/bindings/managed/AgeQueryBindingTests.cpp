@@ -208,6 +208,43 @@ TEST_F(AgeQueryBinding, ASecondShowReplacesTheDelegatesOfTheFirst)
     query->Dispose();
 }
 
+// The native side alone: a query made by its entry point is a director whose answers are
+// dropped until it is connected; connecting a plain query or a null one changes nothing; a
+// connected director hands each answer, with its handle and texts, to the pointer of its hook.
+std::vector<std::string> g_HookLines;
+void RecordCancelled(intptr_t handle) { g_HookLines.push_back("cancelled " + std::to_string(handle)); }
+void RecordCompleted(intptr_t handle, int32_t age, const char* dateOfBirth, const char* gender)
+{
+    g_HookLines.push_back("completed " + std::to_string(handle) + " " + std::to_string(age) + " " + dateOfBirth +
+                          " " + gender);
+}
+
+TEST_F(AgeQueryBinding, DirectorConnectStoresTheHooksOfADirectorOnly)
+{
+    g_HookLines.clear();
+    void* const hooks[] = {reinterpret_cast<void*>(&RecordCancelled), reinterpret_cast<void*>(&RecordCompleted)};
+    void* native = BmlPINVOKE::new_AgeGenderQuery__SWIG_2();
+    ASSERT_NE(dynamic_cast<SwigDirector_AgeGenderQuery*>(static_cast<bml::AgeGenderQuery*>(native)), nullptr);
+    BmlPINVOKE::AgeGenderQuery_callCancelledCallback(native, 7);
+    BmlPINVOKE::AgeGenderQuery_callCompletedCallback(native, 8, 30, S("1990-01-02"), S("male"));
+    EXPECT_TRUE(g_HookLines.empty()) << "answers before the connection are dropped";
+
+    bml::AgeGenderQuery plain;
+    BmlPINVOKE::AgeGenderQuery_director_connect(&plain, hooks[0], hooks[1]);
+    BmlPINVOKE::AgeGenderQuery_director_connect(nullptr, hooks[0], hooks[1]);
+    BmlPINVOKE::AgeGenderQuery_callCancelledCallback(&plain, 7);
+    EXPECT_TRUE(g_HookLines.empty()) << "a plain query keeps its empty hooks";
+
+    BmlPINVOKE::AgeGenderQuery_director_connect(native, hooks[0], hooks[1]);
+    BmlPINVOKE::AgeGenderQuery_callCancelledCallback(native, 7);
+    BmlPINVOKE::AgeGenderQuery_callCompletedCallback(native, 8, 30, S("1990-01-02"), S(""));
+    BmlPINVOKE::AgeGenderQuery_callCancelledCallbackSwigExplicitAgeGenderQuery(native, 9);
+    EXPECT_EQ(g_HookLines, (std::vector<std::string>{"cancelled 7", "completed 8 30 1990-01-02 "}));
+    EXPECT_FALSE(SWIGPendingException::get_Pending());
+    BmlPINVOKE::delete_AgeGenderQuery(native);
+    BmlPINVOKE::delete_AgeGenderQuery(nullptr);
+}
+
 // Show takes a missing delegate as it is; only an answer meant for it fails, in its guard, and
 // the other delegate still hears its own answer.
 TEST_F(AgeQueryBinding, AMissingDelegateFailsOnlyWhenItsAnswerComes)
