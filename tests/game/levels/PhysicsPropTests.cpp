@@ -10,6 +10,7 @@
 #include "tests/game/levels/PropsCourse.h"
 #include "tests/game/screens/ShippedData.h"
 #include "tests/game/screens/TestAnimationClip.h"
+#include "tests/support/EngineModes.h"
 #include "tests/support/LogCapture.h"
 
 #include "Runtime/Meshes/LineRenderer.h"
@@ -54,6 +55,7 @@
 #include <limits>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace LevelObjectTests
 {
@@ -348,6 +350,14 @@ TEST_F(HingedChainTest, AnchorsFivePointThreeApartGetFourLinksFiveConnectorsAndT
     ASSERT_EQ(2, FieldOf<HingedChain::TransformList*>(chain, "links")->Count());
     EXPECT_EQ(first, FieldOf<HingedChain::TransformList*>(chain, "links")->Get(0));
     EXPECT_EQ(3, FieldOf<HingedChain::ObjectList*>(chain, "connectors")->Count());
+    // Growing again keeps those two and names each new link by its index.
+    FieldOf<ZozezEngine::Transform*>(chain, "endAnchor")->set_localPosition(Vector3(5.3F, 0.0F, 0.0F));
+    chain->Regenerate();
+    ASSERT_EQ(4, FieldOf<HingedChain::TransformList*>(chain, "links")->Count());
+    EXPECT_EQ(first, FieldOf<HingedChain::TransformList*>(chain, "links")->Get(0));
+    for (int32_t k = 2; k < 4; ++k)
+        EXPECT_EQ("Link" + std::to_string(k),
+                  Managed::ToUtf8(FieldOf<HingedChain::TransformList*>(chain, "links")->Get(k)->get_gameObject()->get_name()));
 
     // Anchors closer than one link and gap: no link, and the build ends before the end anchor
     // is joined, turned to or moved.
@@ -359,6 +369,46 @@ TEST_F(HingedChainTest, AnchorsFivePointThreeApartGetFourLinksFiveConnectorsAndT
     ZozezEngine::Transform* start =
         tooShort->get_transform()->FindChild(Managed::NewString(LevelNames::kChainStartAnchor));
     EXPECT_EQ(ZozezEngine::Quaternion::get_identity(), start->get_localRotation()) << "not turned";
+}
+
+// The editor drawing: one line per gap between links, green after an even link index and red
+// after an odd one, then the last link's far end to the end anchor in the other colour.
+TEST_F(HingedChainTest, TheGizmoDrawsEachGapBetweenLinksInAlternatingColoursThenTheEndAnchor)
+{
+    struct Line
+    {
+        Vector3 from;
+        Vector3 to;
+        ZozezEngine::Color color;
+    };
+    static std::vector<Line> lines;
+    static ZozezEngine::Color current;
+    lines.clear();
+    using ColorCell = ZozezEngine::detail::InternalCallCell<"ZozezEngine.Gizmos::INTERNAL_set_color(ZozezEngine.Color&)">;
+    using LineCell = ZozezEngine::detail::InternalCallCell<
+        "ZozezEngine.Gizmos::INTERNAL_CALL_DrawLine(ZozezEngine.Vector3&,ZozezEngine.Vector3&)">;
+    ScopedInternalCall<ColorCell> color(reinterpret_cast<void*>(+[](const ZozezEngine::Color* c) { current = *c; }));
+    ScopedInternalCall<LineCell> line(reinterpret_cast<void*>(
+        +[](const Vector3* from, const Vector3* to) { lines.push_back({*from, *to, current}); }));
+
+    HingedChain* chain = MakeChain(Vector3(0.0F, 40.0F, 0.0F), Vector3(5.3F, 0.0F, 0.0F));
+    chain->DrawGizmos();
+    const struct
+    {
+        float from;
+        float to;
+        bool green;
+    } expected[] = {{1.1F, 1.3F, false}, {2.3F, 2.5F, true}, {3.5F, 3.7F, false}, {4.7F, 4.9F, true}};
+    ASSERT_EQ(std::size(expected), lines.size());
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(0.0F, (lines[i].from - Vector3(expected[i].from, 40.0F, 0.0F)).get_magnitude(), 1e-4F);
+        EXPECT_NEAR(0.0F, (lines[i].to - Vector3(expected[i].to, 40.0F, 0.0F)).get_magnitude(), 1e-4F);
+        EXPECT_EQ(expected[i].green ? 1.0F : 0.0F, lines[i].color.g);
+        EXPECT_EQ(expected[i].green ? 0.0F : 1.0F, lines[i].color.r);
+        EXPECT_EQ(1.0F, lines[i].color.a);
+    }
 }
 
 // A chain that starts while the level data is being built lays out nothing of its own; the
