@@ -740,13 +740,14 @@ void EpisodeDriver::Step()
         return;
     case Phase::kBuild:
         m_RunTime = 0.0;
-        if (m_Mode == DriverMode::kBuilds)
-            m_FindsBefore = m_View.LastingFindsSoFar();
         if (m_Mode == DriverMode::kBuilds && TapShown(DriverNames::kHintClose))
             return;
         // After next, the finished level's screen goes before the next level's tray counts.
         if (!m_View.IsShown(DriverNames::kResultScreen) && TrayReady())
         {
+            // What the level has lost so far, once, as the build starts.
+            if (m_Mode == DriverMode::kBuilds)
+                m_FindsBefore = m_View.LastingFindsSoFar();
             m_NextPart = 0;
             m_TrayScrolls = 0;
             TapShown(DriverNames::kBuildClear);
