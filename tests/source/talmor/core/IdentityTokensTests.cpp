@@ -94,6 +94,25 @@ TEST(SessionDocument, JoinsSegmentsAndReadsUserAuth)
     EXPECT_EQ(tokens.accessToken, "a");
     EXPECT_LE(tokens.expiresAt, now() - 1);
     EXPECT_THROW(bml::Tokens(parseTokensJson(R"({"segments":[]})")), util::JSON::JSONException);
+
+    // No segment numbers give an empty segment, which keeps the session's earlier one.
+    const bml::Tokens unsegmented(
+        parseTokensJson(R"({"segments":[],"userAuth":{"accessToken":"b","refreshToken":"s","expiresIn":60}})"));
+    EXPECT_EQ(unsegmented.segment, "");
+    EXPECT_EQ(unsegmented.refreshToken, "s");
+    EXPECT_GE(unsegmented.expiresAt, now() + 59);
+    struct SessionIdentity : bml::IdentityBase
+    {
+        void login() override {}
+        std::string getServerUrl() override { return ""; }
+        std::string getDistributionChannel() override { return ""; }
+        std::string getClientId() override { return ""; }
+    };
+    lang::Ptr<SessionIdentity> identity(new SessionIdentity());
+    identity->updateTokens(tokens);
+    identity->updateTokens(unsegmented);
+    EXPECT_EQ(identity->getAccessToken(), "b");
+    EXPECT_EQ(identity->getSegment(), "3, 17, 4294967296");
 }
 
 class CountingIdentity : public bml::IdentityBase
