@@ -541,6 +541,17 @@ TEST_F(AccountIdentity, ProfileSearchSendsEveryIdAndReportsStatusFailures)
     }
 }
 
+// An account that cannot log in by itself (no stored refresh token): the time query falls back
+// to the device's token, the profile search needs the account's and sends nothing.
+TEST_F(AccountIdentity, TheTimeQueryFallsBackToTheDeviceAndTheProfileSearchDoesNot)
+{
+    auto identity = MakeAccount();
+    const int64_t before = static_cast<int64_t>(std::time(nullptr));
+    EXPECT_GE(bml::Time::fetchTime(identity.get()), before);
+    EXPECT_THROW(bml::UserProfileRequest(identity.get()).searchUsers({"pub-1"}), bml::TalmorLoginRequiredException);
+    EXPECT_EQ(service->Count("/identity/2.0/profile/search"), 0u);
+}
+
 // The server logger is the process's one object, bound to the first identity it is given:
 // its cases run in a process of their own, so each meets a new logger whatever ran before it.
 TEST_F(AccountIdentity, ServerLoggerUploadsWithoutAddresses)

@@ -251,6 +251,62 @@ TEST_F(IdentityLogin, GuestLoginRegistersOnlyAfterA401)
     EXPECT_EQ(bml::getAccountUuid(), pf::getInstallationID());
 }
 
+// Each provider posts a form with its fields in their order; a refused guest login logs its
+// registration under the guest provider's name.
+TEST_F(IdentityLogin, ProviderFormsSendTheirFieldsInOrder)
+{
+    const auto fieldNames = [this](const std::string& path)
+    {
+        const auto requests = service->RequestsFor(path);
+        std::vector<std::string> names;
+        if (requests.empty())
+            return names;
+        EXPECT_EQ(requests.back().Header("Content-type"), "application/x-www-form-urlencoded") << path;
+        const std::string body(requests.back().body.begin(), requests.back().body.end());
+        for (size_t start = 0; start < body.size();)
+        {
+            const size_t end = std::min(body.find('&', start), body.size());
+            names.push_back(body.substr(start, body.find('=', start) - start));
+            start = end + 1;
+        }
+        return names;
+    };
+    bml::IdentityBase* account = identity->getIdentityBase();
+    LogRecords log;
+    std::unique_ptr<bml::Tokens> guest(bml::Guest("", "", "", "").login(account));
+    const auto sent = [](const std::function<void()>& call)
+    {
+        try
+        {
+            call();
+        }
+        catch (const bml::Exception&)
+        {
+            // Only the request matters here.
+        }
+    };
+    sent([&] { delete bml::Guest("g@example.com", "password1", "1990-7-4", "female").upgrade(account); });
+    sent([&] { delete bml::Email("e@example.com", "password1").login(account); });
+    sent([&] { delete bml::Email("r@example.com", "password1", "2000-1-2", "male", "de").registerAccount(
+                   identity->getIdentityLevel1()); });
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(fieldNames("/identity/2.0/guest/login"), Names{"persistentGuid"});
+    EXPECT_EQ(fieldNames("/identity/2.0/guest/register"), (Names{"persistentGuid", "locale"}));
+    EXPECT_EQ(fieldNames("/identity/3.0/guest/upgrade"),
+              (Names{"persistentGuid", "email", "password", "birthday", "gender", "locale"}));
+    EXPECT_EQ(fieldNames("/identity/3.0/tpid/login"), (Names{"email", "password"}));
+    EXPECT_EQ(fieldNames("/identity/2.0/tpid/register"), (Names{"email", "password", "birthday", "locale", "gender"}));
+
+    const lang::log::Record* registering = nullptr;
+    for (const lang::log::Record& record : log.records)
+        if (record.message == "Login as guest failed, registering instead")
+            registering = &record;
+    ASSERT_NE(registering, nullptr);
+    EXPECT_STREQ(registering->file, "source/talmor/identity/Guest");
+    EXPECT_STREQ(registering->function, "login");
+    EXPECT_EQ(registering->level, lang::log::LEVEL_INFO);
+}
+
 TEST_F(IdentityLogin, EmailRegistrationSendsTheProviderFields)
 {
     bml::IdentityBase* device = identity->getIdentityLevel1();

@@ -2,6 +2,7 @@
 // and counted on, a wrong key refused, the plain time query of a device identity, and callbacks
 // dropped once their owner is gone.
 
+#include "Basalt/source/lang/Thread.h"
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/identity/NetworkTime.h"
 #include "tests/source/talmor/identity/IdentityStandIn.h"
@@ -126,6 +127,30 @@ TEST_F(NetworkTimeQuery, PlainTimeQueryAndNoCallbackAfterTheOwnerIsGone)
     pumpUntil([] { return false; }, 400);
     EXPECT_EQ(got, 0);
     EXPECT_EQ(RequestsTo("/identity/2.0/time"), 2u);
+}
+
+// From the verified second the time counts on in whole seconds, cut toward zero: two and a
+// half seconds after the answer it is two seconds further.
+TEST_F(NetworkTimeQuery, TheTimeCountsOnInWholeSecondsCutTowardZero)
+{
+    const std::string path = "/session/1/apps/" + std::string(kClientId) + "/time";
+    constexpr long kSecond = 1700000000;
+    service->SetAnswer(path, R"({"time":1700000000,"signature":"S7Nbs2dFK_VxEw5Nuz7CWcvuHyg8zh-EutFo86yuoCc"})");
+    bml::NetworkTime time(identity.get(), "abc");
+    long synced = 0;
+    const uint64_t asked = lang::monotonicTimeMillis();
+    time.sync([&](long seconds) { synced = seconds; }, [](int, const std::string&) {});
+    ASSERT_TRUE(pumpUntil([&] { return synced != 0; }));
+    ASSERT_EQ(synced, kSecond);
+    // The mark was taken between the question and the answer's callback.
+    const uint64_t answered = lang::monotonicTimeMillis();
+    while (lang::monotonicTimeMillis() < answered + 2500)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const uint64_t before = lang::monotonicTimeMillis();
+    const long counted = time.getTime();
+    const uint64_t after = lang::monotonicTimeMillis();
+    EXPECT_GE(counted, kSecond + static_cast<long>((before - answered) / 1000));
+    EXPECT_LE(counted, kSecond + static_cast<long>((after - asked) / 1000));
 }
 
 // The plain query: an answer that is no JSON counts as time 0, a refused one reaches get's

@@ -297,6 +297,10 @@ TEST_F(SimulatedPaymentTest, MisuseIsRefusedWithItsCode)
     ASSERT_FALSE(records.records.empty());
     EXPECT_EQ(records.records.front().tag, "VyCatalog");
     EXPECT_EQ(records.records.front().message, "WARNING: please contact Anvilo ops team before taking VyCatalog into use");
+
+    // The initialization refused for its empty callback left the service idle, not busy.
+    EXPECT_EQ(idle.initialize([](const std::string&) {}, [](int, const std::string&) {}, [](const bml::Payment::Info&) {}),
+              0);
 }
 
 // The user answers the purchase and restore alerts only after the service and its provider

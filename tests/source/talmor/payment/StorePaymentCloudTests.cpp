@@ -167,6 +167,39 @@ TEST_F(StorePaymentTest, InitializationListsOnlyWhatTheStoreKnowsWithItsPrices)
     EXPECT_TRUE(payment->canMakePayments());
 }
 
+// Once the wallet is fetched the reward catalog is read, for the provider "Reward" and no
+// client bundle; its products are the reward products. When it cannot be read the
+// initialization ends with -5 and the catalog's message, and no success.
+TEST_F(StorePaymentTest, TheRewardCatalogFollowsTheWalletAndItsFailureEndsTheInitialization)
+{
+    service->SetCatalog("Reward", R"([{"productId":"gift","productType":"CONSUMABLE","productToken":"tok-gift"}])");
+    Initialize();
+    const auto& rewards = payment->getRewardProducts();
+    ASSERT_EQ(rewards.size(), 1u);
+    EXPECT_EQ(rewards[0].getProductId(), "gift");
+    const auto catalogs = service->RequestsFor("/catalog/3.0/products");
+    ASSERT_EQ(catalogs.size(), 2u);
+    EXPECT_NE(catalogs[0].target.find("clientBundleId=com.example.game"), std::string::npos) << catalogs[0].target;
+    EXPECT_NE(catalogs[1].target.find("provider=Reward"), std::string::npos) << catalogs[1].target;
+    EXPECT_EQ(catalogs[1].target.find("clientBundleId"), std::string::npos) << catalogs[1].target;
+    EXPECT_EQ(service->Count("/wallet/3.0/state"), 1u);
+
+    service->SetCatalog("Reward", "1");
+    payment = std::make_unique<bml::Payment>(identity.get(), "com.example.game", "", true, 0);
+    events.clear();
+    ASSERT_EQ(payment->initialize([this](const std::string& name) { events.push_back("init " + name); },
+                                  [this](int code, const std::string& text) {
+                                      events.push_back("init-error " + std::to_string(code) + " " + text);
+                                  },
+                                  [](const bml::Payment::Info&) {}),
+              0);
+    ASSERT_TRUE(Pump([this] { return !events.empty(); }));
+    PumpFor(50);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].rfind("init-error -5 Failed to parse catalog: ", 0), 0u) << events[0];
+    EXPECT_TRUE(payment->getRewardProducts().empty());
+}
+
 // The store's title and description are the product's own texts, empty ones too.
 TEST_F(StorePaymentTest, EmptyStoreTextsAreTheProductsTexts)
 {
