@@ -7,6 +7,27 @@
 namespace UIKit
 {
 
+namespace
+{
+
+// The status bar takes the answer of the controller on top of a window's presentations, as
+// the platform asks it when one is presented or dismissed; chains outside a window leave it.
+void FollowTopController(const ViewController& member, bool animated)
+{
+    const ViewController* root = &member;
+    while (root->GetPresentingViewController() != nullptr)
+        root = root->GetPresentingViewController();
+    Application* app = Application::Shared();
+    if (app == nullptr || root->GetWindow() == nullptr)
+        return;
+    const ViewController* top = root;
+    while (top->GetPresentedViewController() != nullptr)
+        top = top->GetPresentedViewController();
+    app->SetStatusBarHidden(top->PrefersStatusBarHidden(), animated);
+}
+
+} // namespace
+
 ViewController::~ViewController()
 {
     // Only detach: the window and the presentation partners must not call back into a
@@ -32,6 +53,7 @@ void ViewController::PresentViewController(ViewController* controller, bool anim
     controller->ViewWillAppear(animated);
     m_View->AddSubview(view);
     controller->ViewDidAppear(animated);
+    FollowTopController(*this, animated);
     if (completion)
         completion();
 }
@@ -53,6 +75,7 @@ void ViewController::DismissViewController(bool animated, const std::function<vo
     presented->m_Presenting = nullptr;
     presented->m_View->RemoveFromSuperview();
     presented->ViewDidDisappear(animated);
+    FollowTopController(*this, animated);
     if (completion)
         completion();
 }

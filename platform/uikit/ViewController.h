@@ -34,6 +34,8 @@ public:
     // Interface orientation masks (1 << orientation) the controller allows.
     virtual uint32_t SupportedInterfaceOrientations() const { return kOrientationMaskAll; }
     virtual bool ShouldAutorotate() const { return true; }
+    // Asked when the controller comes on top of a window's presentations or is left there by
+    // a dismissal: the application's status bar takes the answer.
     virtual bool PrefersStatusBarHidden() const { return false; }
     virtual int PreferredStatusBarStyle() const { return 0; }
     // The window's orientation, or the application's status-bar orientation outside a window.

@@ -68,6 +68,9 @@ class Klass:
         self.director = "director" in attrs
         # derivedquery: the director proxy has SwigDerivedClassHasMethod.
         self.derived_query = "derivedquery" in attrs
+        # reconnect: the director's public constructors connect its hooks once more after the
+        # internal constructor's own connection; the others connect once.
+        self.reconnect = "reconnect" in attrs
         # The proxy this one derives from: the native object converts to the base's type.
         self.base = attrs.get("base")
         # A binding service object: the managed wrapper raises its use count.
@@ -357,6 +360,8 @@ def check(desc):
             raise DescriptionError(f"{k.line}: {k.name} has hooks but is no director")
         if k.derived_query and not k.director:
             raise DescriptionError(f"{k.line}: {k.name} asks for derivedquery but is no director")
+        if k.reconnect and (not k.director or k.service):
+            raise DescriptionError(f"{k.line}: {k.name} asks for reconnect but is no plain director")
         if k.base is not None and not isinstance(desc.klass(k.base), Klass):
             raise DescriptionError(f"{k.line}: {k.name} derives from unknown class {k.base}")
         for i, h in enumerate(k.hooks()):
@@ -401,9 +406,9 @@ def handle_target(desc, klass, p):
 
 def constructed(class_name, test, reconnect=False):
     """The body after a constructor's stub call: the proxy takes the pointer (owning) before any
-    pending test, so an object made before a failure surfaced is still released by its proxy. A
-    director's public constructor connects once more after the internal constructor's own
-    connection (the same pointers again)."""
+    pending test, so an object made before a failure surfaced is still released by its proxy. The
+    internal constructor connects a director; a reconnect row connects it once more (the same
+    pointers again)."""
     again = "    self->SwigDirectorConnect();\n" if reconnect else ""
     if not test and not again:
         return "    return Wrap(cPtr, true);\n}\n"
@@ -1589,7 +1594,7 @@ class ManagedWriter:
                             if m.check or self.reports(entry) else "")
                     defs.append(f"{k.name}* {k.name}::New({sig})\n{{\n"
                                 f"    void* cPtr = BmlPINVOKE::{stub_name(entry)}({args});\n"
-                                + constructed(k.name, test, k.director and not k.service))
+                                + constructed(k.name, test, k.reconnect))
             elif m.kind in ("method", "static") and m.managed_member:
                 variants = overloads(m)
                 for index, count in enumerate(variants):

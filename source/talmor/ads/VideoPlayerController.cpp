@@ -594,8 +594,14 @@ void VideoPlayerController::presentEndCard()
     m_EndCardIsVisible = true;
     // Over the player, beside it: inside the player's view it would be hidden with it.
     UIKit::View* over = m_View->GetSuperview();
-    m_EndCard->presentIn(over != nullptr ? over : m_View.get());
-    m_View->SetHidden(true);
+    // The player stays in sight under the end card's fade and is hidden once the card is up.
+    std::shared_ptr<bool> alive = m_Alive;
+    m_EndCard->presentIn(over != nullptr ? over : m_View.get(),
+                         [this, alive]
+                         {
+                             if (*alive && m_EndCardIsVisible)
+                                 m_View->SetHidden(true);
+                         });
 }
 
 void VideoPlayerController::endCardGone()

@@ -1,8 +1,9 @@
 // Windows follow their root controller's allowed orientations: rotation callbacks,
 // the turned window size, device orientation changes and appearance calls, also of the
-// controllers presented over others.
+// controllers presented over others; the status bar follows the controller on top.
 #include "tests/platform/uikit/HeadlessAppFixture.h"
 
+#include "platform/uikit/Application.h"
 #include "platform/uikit/NotificationCenter.h"
 #include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
@@ -202,6 +203,47 @@ TEST_F(OrientationTest, PresentedControllersAppearOnceAndLetGoWhenDestroyed)
     presenter.PresentViewController(&other, false);
     EXPECT_EQ(other.GetPresentingViewController(), &presenter);
     presenter.DismissViewController(false);
+}
+
+class StatusBarController : public UIKit::ViewController
+{
+public:
+    explicit StatusBarController(bool hidden) : m_Hidden(hidden) { SetView(&m_View); }
+    bool PrefersStatusBarHidden() const override { return m_Hidden; }
+
+private:
+    bool m_Hidden;
+    UIKit::View m_View{MakeRect(0, 0, 10, 10)};
+};
+
+// Each presentation and dismissal over a window's root controller gives the status bar the
+// answer of the controller then on top; one outside a window leaves the bar as it is.
+TEST_F(OrientationTest, TheStatusBarFollowsTheControllerOnTopOfAWindowsPresentations)
+{
+    UIKit::Application& app = *UIKit::Application::Shared();
+    UIKit::Window window;
+    StatusBarController root(false);
+    StatusBarController hiding(true);
+    UIKit::ViewController plain;
+    UIKit::View plainView;
+    plain.SetView(&plainView);
+    window.SetRootViewController(&root);
+    app.SetStatusBarHidden(false);
+
+    root.PresentViewController(&hiding, true);
+    EXPECT_TRUE(app.IsStatusBarHidden());
+    hiding.PresentViewController(&plain, true);
+    EXPECT_FALSE(app.IsStatusBarHidden()) << "a controller answers not hidden unless it says so";
+    plain.DismissViewController(true);
+    EXPECT_TRUE(app.IsStatusBarHidden()) << "back to the one it was shown over";
+    hiding.DismissViewController(true);
+    EXPECT_FALSE(app.IsStatusBarHidden()) << "the root controller's answer";
+
+    StatusBarController loose(false);
+    app.SetStatusBarHidden(false);
+    loose.PresentViewController(&hiding, false);
+    EXPECT_FALSE(app.IsStatusBarHidden()) << "not in a window";
+    loose.DismissViewController(false);
 }
 
 } // namespace

@@ -57,6 +57,10 @@ TEST(BindingGeneratorTest, MalformedRowsStopWithTheirLine)
          "Test.bindings:1: A has hooks but is no director"},
         {"derived-class query outside a director", "class A native=a::A derivedquery\n",
          "Test.bindings:1: A asks for derivedquery but is no director"},
+        {"reconnect outside a director", "class A native=a::A reconnect\n",
+         "Test.bindings:1: A asks for reconnect but is no plain director"},
+        {"reconnect on a service", "class A native=a::A director service reconnect\n",
+         "Test.bindings:1: A asks for reconnect but is no plain director"},
         {"handle to no hook", "class A native=a::A director\n  method void f(handle<h> c)\n",
          "Test.bindings:2: A has no hook h"},
         {"default before a required one", "class A native=a::A\n  static void f(int a = 1, int b)\n",
@@ -163,6 +167,35 @@ TEST(BindingGeneratorTest, RowsBecomeEntryPointsWithOverloadsChecksAndDirectors)
     EXPECT_NE(tests.find("Probe_CSharp_A_k__SWIG_1(const char* arg_a)"), std::string::npos);
     EXPECT_NE(tests.find("ProbeText(std::string(\"a-0\")), ProbeText(2)"), std::string::npos);
     EXPECT_EQ(tests.find("A_fOverloadsPassTheDeclaredDefaults"), std::string::npos);
+}
+
+// A director's public constructor connects it through the internal constructor alone; only a
+// reconnect row connects it once more after that.
+TEST(BindingGeneratorTest, ADirectorsConstructorConnectsOnceUnlessItsRowReconnects)
+{
+    const Generated generated = Generate("class D native=a::D director\n"
+                                         "  new (int n)\n"
+                                         "  hook h(bool ok) as Done callback=DoneCallback\n"
+                                         "class E native=a::E director reconnect\n"
+                                         "  new (int n)\n"
+                                         "  hook h(bool ok) as Done callback=DoneCallback\n");
+    ASSERT_EQ(generated.run.status, 0) << generated.run.output;
+    const std::string proxies = ReadParts(generated.folder + "/out", "BmlProxies");
+    const auto connections = [&](const std::string& head)
+    {
+        const size_t begin = proxies.find(head);
+        EXPECT_NE(begin, std::string::npos) << head;
+        const std::string body = proxies.substr(begin, proxies.find("\n}\n", begin) - begin);
+        int count = 0;
+        for (size_t at = body.find("SwigDirectorConnect();"); at != std::string::npos;
+             at = body.find("SwigDirectorConnect();", at + 1))
+            ++count;
+        return count;
+    };
+    EXPECT_EQ(connections("D* D::Wrap(void* cPtr, bool cMemoryOwn)\n{"), 1);
+    EXPECT_EQ(connections("D* D::New(int32_t n)\n{"), 0) << "the internal constructor has connected";
+    EXPECT_EQ(connections("E* E::Wrap(void* cPtr, bool cMemoryOwn)\n{"), 1);
+    EXPECT_EQ(connections("E* E::New(int32_t n)\n{"), 1);
 }
 
 TEST(BindingGeneratorTest, EachRunWritesTheSameSourcePartsEachWithItsShare)

@@ -266,9 +266,10 @@ void SAgeQueryController::loadView()
 {
     m_View = make<SBaseView>([this] { doLayout(); });
     m_View->AddSubview(m_Background);
+    SetView(m_View);
 }
 
-UIKit::View& SAgeQueryController::getRootViewController()
+UIKit::ViewController* SAgeQueryController::targetRootController()
 {
     // The key window's root controller, or the first window's when an alert or the status
     // bar holds the key.
@@ -279,12 +280,30 @@ UIKit::View& SAgeQueryController::getRootViewController()
         if ((window == nullptr || window->GetWindowLevel() != UIKit::kWindowLevelNormal) && !app->GetWindows().empty())
             window = app->GetWindows().front();
     }
-    return UIKit::ScreenPresenter::Default().ViewOf(window != nullptr ? window->GetRootViewController() : nullptr);
+    return window != nullptr ? window->GetRootViewController() : nullptr;
+}
+
+UIKit::View& SAgeQueryController::getRootViewController()
+{
+    return UIKit::ScreenPresenter::Default().ViewOf(targetRootController());
+}
+
+uint32_t SAgeQueryController::SupportedInterfaceOrientations() const
+{
+    const UIKit::ViewController* root = targetRootController();
+    return root != nullptr && root != this ? root->SupportedInterfaceOrientations()
+                                           : UIKit::ViewController::SupportedInterfaceOrientations();
+}
+
+bool SAgeQueryController::ShouldAutorotate() const
+{
+    const UIKit::ViewController* root = targetRootController();
+    return root != nullptr && root != this ? root->ShouldAutorotate() : UIKit::ViewController::ShouldAutorotate();
 }
 
 SAgeQueryController::~SAgeQueryController()
 {
-    if (m_Overlay != nullptr)
+    if (m_Overlay != nullptr || m_Opaque)
         UIKit::ScreenPresenter::Default().ScreenHidden(m_View);
 }
 
@@ -526,22 +545,38 @@ void SAgeQueryController::closeButtonTapped()
 
 void SAgeQueryController::present(bool opaque)
 {
+    if (m_Opaque)
+        return;
+    UIKit::ViewController* target = targetRootController();
+    if (opaque && target != nullptr && target->GetView() != nullptr && target->GetPresentedViewController() == nullptr)
+    {
+        // Over the root controller, which then answers no more for the status bar: this does.
+        m_Opaque = true;
+        m_View->RemoveFromSuperview();
+        target->PresentViewController(this, true);
+        m_View->LayoutSubviews();
+        announceShown();
+        return;
+    }
     UIKit::View& root = getRootViewController();
     // A dismissal under way stops here: the overlay stays for this presentation.
     m_OverlayFade.Cancel();
-    m_Opaque = opaque;
     if (m_Overlay == nullptr)
-    {
         m_Overlay = make<UIKit::Control>();
-        m_Overlay->AddSubview(m_View);
-    }
     m_Overlay->SetFrame(root.GetBounds());
-    m_Overlay->SetBackgroundColor(opaque ? UIKit::Color::Clear() : UIKit::Color{0, 0, 0, 0.5F});
+    m_Overlay->SetBackgroundColor(UIKit::Color{0, 0, 0, 0.5F});
+    if (m_View->GetSuperview() != m_Overlay)
+        m_Overlay->AddSubview(m_View);
     m_View->SetFrame(m_Overlay->GetBounds());
     root.AddSubview(m_Overlay);
     m_Overlay->SetAlpha(0.0F);
     m_View->LayoutSubviews();
     m_OverlayFade.Run(*m_Overlay, 0.3, m_Overlay->GetFrame(), 1.0F);
+    announceShown();
+}
+
+void SAgeQueryController::announceShown()
+{
     UIKit::Button* close = m_CloseButton;
     UIKit::ScreenPresenter::Default().ScreenShown(m_View, "SAgeQueryController",
                                                   [close]
@@ -554,6 +589,12 @@ void SAgeQueryController::present(bool opaque)
 void SAgeQueryController::dismiss()
 {
     UIKit::ScreenPresenter::Default().ScreenHidden(m_View);
+    if (m_Opaque)
+    {
+        m_Opaque = false;
+        DismissViewController(true);
+        return;
+    }
     if (m_Overlay != nullptr)
     {
         UIKit::Control* overlay = m_Overlay;

@@ -8,6 +8,7 @@
 
 #include "platform/uikit/Color.h"
 #include "platform/uikit/ViewAnimation.h"
+#include "platform/uikit/ViewController.h"
 #include "source/talmor/identity/linux/LoginViews.h"
 
 #include <cstdint>
@@ -55,12 +56,14 @@ struct AgeQueryMetrics
 };
 const AgeQueryMetrics& ageQueryMetrics();
 
-class SAgeQueryController : protected ViewOwner
+class SAgeQueryController : public UIKit::ViewController, protected ViewOwner
 {
 public:
     SAgeQueryController();
-    ~SAgeQueryController();
+    ~SAgeQueryController() override;
 
+    // Opaque: presented over the target root controller (an overlay when there is none);
+    // otherwise an overlay that dims the target root controller's view.
     void present(bool opaque);
     void dismiss();
     void setDelegate(SAgeQueryControllerDelegate* delegate) { m_Delegate = delegate; }
@@ -83,11 +86,21 @@ public:
     // The controller's view: the card's backing view.
     UIKit::View* view() const { return m_View; }
 
+    // Rotation is the target root controller's to answer; the status bar is hidden.
+    uint32_t SupportedInterfaceOrientations() const override;
+    bool ShouldAutorotate() const override;
+    bool PrefersStatusBarHidden() const override { return true; }
+
 private:
     // The controller's view: a layout view running doLayout, with the card as its one subview.
     void loadView();
-    // The view the screen is presented over: the view of the key window's root controller.
+    // The target root controller: the key window's, or the first window's when the key
+    // window is not at the normal level; null without one.
+    static UIKit::ViewController* targetRootController();
+    // The view the screen is presented over: the target root controller's view.
     static UIKit::View& getRootViewController();
+    // Records the screen as shown for the presenter's responder, with the close button as the user's way out.
+    void announceShown();
     void onGenderChanged(int gender);
     void togglePicker(UIKit::PickerView* picker, UIKit::Button* button);
     UIKit::PickerView* createStyledPicker();
@@ -117,6 +130,7 @@ private:
     SLinkLabel* m_PpLabel;
     UIKit::Button* m_CloseButton;
     SAgeQueryControllerDelegate* m_Delegate = nullptr;
+    // Presented over the target root controller rather than as an overlay.
     bool m_Opaque = false;
     bool m_RequiresGender = false;
     UIKit::Control* m_Overlay = nullptr;

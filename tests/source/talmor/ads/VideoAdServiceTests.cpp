@@ -10,6 +10,7 @@
 #include "tests/source/talmor/ads/RecordingViewListener.h"
 
 #include "source/talmor/ads/AdRequester.h"
+#include "source/talmor/ads/AdsUtils.h"
 #include "source/talmor/ads/RichMediaView.h"
 #include "source/talmor/ads/VideoOverlay.h"
 #include "source/talmor/ads/VideoView.h"
@@ -272,7 +273,10 @@ TEST_F(VideoPlacementTest, ARewardedVideoPlaysOnTheTimelineAndEarnsItsReward)
     ASSERT_TRUE(Pump([&] { return Tracked().size() == 3; }));
     EXPECT_EQ(Tracked(), std::vector<std::string>({"start", "q1", "done"}));
 
-    // The end card is up over the player; its close button ends the showing.
+    // The end card fades in over the player, which is hidden once the card is up; the card's
+    // close button ends the showing.
+    EXPECT_NE(FindShown<bml::ads::VideoOverlay>(rootView), nullptr) << "the card is still fading in";
+    RunMainLoopFrames(app, bml::ads::AdsUtils::kCrossDissolveSeconds);
     EXPECT_EQ(FindShown<bml::ads::VideoOverlay>(rootView), nullptr) << "the player's view is hidden under the card";
     auto* close = FindShown<UIKit::WebButton>(rootView);
     ASSERT_NE(close, nullptr);

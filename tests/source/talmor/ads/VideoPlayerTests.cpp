@@ -286,6 +286,11 @@ TEST_F(VideoPlayerTest, SkippingAndFailingEndTheShowing)
     second.BecomeReady(playback->assets.begin()->second.description);
     second.currentTime = AVFoundation::MediaTime::Make(36, 1);
     second.FailToEnd("decoder gone");
+    // The player stays in sight while the end card fades in over it, and goes once it is up.
+    EXPECT_FALSE(player->view().IsHidden()) << "the end card has not appeared yet";
+    Play(bml::ads::AdsUtils::kCrossDissolveSeconds / 2);
+    EXPECT_FALSE(player->view().IsHidden()) << "the end card is still fading in";
+    Play(bml::ads::AdsUtils::kCrossDissolveSeconds);
     EXPECT_TRUE(player->view().IsHidden()) << "the end card is over the player";
     // Straight from 0 to 60 %: the quartile bands in between are passed over.
     EXPECT_EQ(events, Events({"endcard:ready", "Impression", "start", "Error"}));

@@ -4,6 +4,7 @@
 #include "Basalt/source/io/File.h"
 #include "Basalt/source/lang/Log.h"
 #include "Basalt/source/util/RegistryAccessor.h"
+#include "platform/uikit/Application.h"
 #include "platform/uikit/ScreenPresenter.h"
 #include "platform/uikit/Window.h"
 #include "source/talmor/identity/linux/AgeGenderQuery.h"
@@ -562,6 +563,59 @@ TEST_F(AgeQueryOnScreen, TheOverlayJoinsTheKeyWindowsRootControllerUnlessAnAlert
     bml::SAgeQueryController& c = *AgeGenderQueryFields::Screen(query);
     query.show({}, {});
     EXPECT_EQ(c.view()->GetSuperview()->GetSuperview(), &UIKit::ScreenPresenter::Default().RootView());
+}
+
+// The screen asks the target root controller how to rotate and wants the status bar hidden;
+// presented over that controller (opaque) it has the bar hidden until it is dismissed, where
+// an overlay leaves the bar to the controller underneath.
+TEST_F(AgeQueryOnScreen, PresentedOverTheRootControllerItHidesTheStatusBarUntilDismissed)
+{
+    struct LandscapeRoot : UIKit::ViewController
+    {
+        uint32_t SupportedInterfaceOrientations() const override
+        {
+            return UIKit::OrientationMask(UIKit::kOrientationLandscapeLeft);
+        }
+        bool ShouldAutorotate() const override { return false; }
+    };
+    UIKit::Window window;
+    UIKit::View rootView{window.GetBounds()};
+    LandscapeRoot root;
+    root.SetView(&rootView);
+    window.SetRootViewController(&root);
+    window.MakeKeyAndVisible();
+    UIKit::Application& app = *UIKit::Application::Shared();
+    app.SetStatusBarHidden(false);
+
+    bml::AgeGenderQuery query;
+    bml::SAgeQueryController& c = *AgeGenderQueryFields::Screen(query);
+    EXPECT_TRUE(c.PrefersStatusBarHidden());
+    EXPECT_EQ(c.SupportedInterfaceOrientations(), UIKit::OrientationMask(UIKit::kOrientationLandscapeLeft));
+    EXPECT_FALSE(c.ShouldAutorotate());
+
+    int cancelled = 0;
+    query.show({}, [&] { ++cancelled; });
+    EXPECT_FALSE(app.IsStatusBarHidden()) << "an overlay presents no controller";
+    EXPECT_EQ(root.GetPresentedViewController(), nullptr);
+    Card(c).closeButton()->SendTap();
+    Advance(0.5);
+
+    c.present(true);
+    EXPECT_EQ(root.GetPresentedViewController(), &c);
+    EXPECT_EQ(c.view()->GetSuperview(), &rootView);
+    EXPECT_TRUE(app.IsStatusBarHidden());
+    ASSERT_NE(UIKit::ScreenPresenter::Default().GetCurrent(), nullptr);
+    EXPECT_EQ(UIKit::ScreenPresenter::Default().GetCurrent()->view, c.view());
+    Card(c).closeButton()->SendTap();
+    EXPECT_EQ(cancelled, 2);
+    EXPECT_EQ(root.GetPresentedViewController(), nullptr);
+    EXPECT_EQ(c.view()->GetSuperview(), nullptr);
+    EXPECT_FALSE(app.IsStatusBarHidden()) << "the root controller's answer again";
+
+    // Shown as an overlay again, the card is back in it.
+    query.show({}, {});
+    EXPECT_TRUE(AgeGenderQueryFields::OnScreen(c));
+    EXPECT_EQ(c.view()->GetSuperview()->GetSuperview(), &rootView);
 }
 
 } // namespace
