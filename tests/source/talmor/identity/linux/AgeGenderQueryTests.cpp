@@ -7,6 +7,7 @@
 #include "platform/uikit/Application.h"
 #include "platform/uikit/ScreenPresenter.h"
 #include "platform/uikit/Window.h"
+#include "source/talmor/identity/LoginTexts.h"
 #include "source/talmor/identity/linux/AgeGenderQuery.h"
 #include "tests/support/AgeGenderQueryFields.h"
 #include "tests/support/ShownScreen.h"
@@ -324,6 +325,66 @@ TEST_F(AgeQuery, TheCardIsLaidOutRowByRow)
     EXPECT_EQ(card.closeButton()->GetFrame(), UIKit::MakeRect(width - 36.0F, 6.0F, 30.0F, 30.0F));
 }
 
+// The pickers name their rows (row 0 blank) and a chosen row names its button; row 0 gives the
+// button its placeholder back.
+TEST_F(AgeQuery, PickerRowsNameTheDayMonthAndYear)
+{
+    bml::AgeGenderQuery query;
+    const Card card(*AgeGenderQueryFields::Screen(query));
+    const std::vector<std::string> months = SUtils::monthArray();
+    ASSERT_EQ(months.size(), 12u);
+    EXPECT_EQ(card.dayPicker()->GetTitle(0), "");
+    EXPECT_EQ(card.dayPicker()->GetTitle(31), "31");
+    EXPECT_EQ(card.monthPicker()->GetTitle(0), "");
+    EXPECT_EQ(card.monthPicker()->GetTitle(1), months[0]);
+    EXPECT_EQ(card.monthPicker()->GetTitle(12), months[11]);
+    EXPECT_EQ(card.yearPicker()->GetTitle(0), "");
+
+    card.dayPicker()->Pick(7);
+    card.monthPicker()->Pick(3);
+    card.yearPicker()->Pick(2);
+    EXPECT_EQ(card.dayButton()->GetTitle(UIKit::kControlStateNormal), "7");
+    EXPECT_EQ(card.monthButton()->GetTitle(UIKit::kControlStateNormal), months[2]);
+    EXPECT_EQ(card.yearButton()->GetTitle(UIKit::kControlStateNormal), std::to_string(ThisYear() - 1));
+    card.dayPicker()->Pick(0);
+    card.monthPicker()->Pick(0);
+    EXPECT_EQ(card.dayButton()->GetTitle(UIKit::kControlStateNormal), "Day");
+    EXPECT_EQ(card.monthButton()->GetTitle(UIKit::kControlStateNormal), "Month");
+}
+
+// The gender row: its title and the two buttons side by side, 10 points apart, centred in the
+// row together and each on the row's height.
+TEST_F(AgeQuery, TheGenderRowCentresItsPartsSideBySide)
+{
+    bml::AgeGenderQuery query;
+    bml::SAgeQueryController& c = *AgeGenderQueryFields::Screen(query);
+    query.show({}, {});
+    pickDate(c, 5, 3, 2001);
+    c.view()->LayoutSubviews();
+    bml::SGenderView& row = *Card(c).genderView();
+    const UIKit::Rect frame = row.GetFrame();
+    const std::vector<UIKit::View*> parts = row.GetSubviews();
+    ASSERT_EQ(parts.size(), 3u);
+    for (size_t i = 0; i < parts.size(); ++i)
+    {
+        const UIKit::Rect part = parts[i]->GetFrame();
+        EXPECT_GT(part.size.width, 0.0F) << i;
+        if (part.size.height < frame.size.height)
+            EXPECT_FLOAT_EQ(part.origin.y + part.size.height * 0.5F, frame.size.height * 0.5F) << i;
+        else
+            EXPECT_EQ(part.origin.y, 0.0F) << i;
+        if (i > 0)
+        {
+            const UIKit::Rect before = parts[i - 1]->GetFrame();
+            EXPECT_FLOAT_EQ(part.origin.x - (before.origin.x + before.size.width), 10.0F) << i;
+        }
+    }
+    const float left = parts.front()->GetFrame().origin.x;
+    const float right = frame.size.width - (parts.back()->GetFrame().origin.x + parts.back()->GetFrame().size.width);
+    EXPECT_GT(left, 0.0F);
+    EXPECT_NEAR(left, right, 1.0F);
+}
+
 // A date button opens its picker, as wide as the button and centred on it, and closes the
 // others; a second tap closes it. While a picker is open the rest of the card takes no
 // touches, and only then is a tap on the card the card's: it closes every picker.
@@ -603,6 +664,7 @@ TEST_F(AgeQueryOnScreen, PresentedOverTheRootControllerItHidesTheStatusBarUntilD
     c.present(true);
     EXPECT_EQ(root.GetPresentedViewController(), &c);
     EXPECT_EQ(c.view()->GetSuperview(), &rootView);
+    EXPECT_EQ(c.view()->GetFrame(), rootView.GetBounds());
     EXPECT_TRUE(app.IsStatusBarHidden());
     ASSERT_NE(UIKit::ScreenPresenter::Default().GetCurrent(), nullptr);
     EXPECT_EQ(UIKit::ScreenPresenter::Default().GetCurrent()->view, c.view());
@@ -616,6 +678,7 @@ TEST_F(AgeQueryOnScreen, PresentedOverTheRootControllerItHidesTheStatusBarUntilD
     query.show({}, {});
     EXPECT_TRUE(AgeGenderQueryFields::OnScreen(c));
     EXPECT_EQ(c.view()->GetSuperview()->GetSuperview(), &rootView);
+    EXPECT_EQ(c.view()->GetSuperview()->GetBackgroundColor(), (UIKit::Color{0, 0, 0, 0.5F})) << "dimmed";
 }
 
 } // namespace
