@@ -318,7 +318,8 @@ public:
     // Families of composed keys.
     static bool GetNamedFlag(String* name);
     ZZ_METHOD(GetNamedFlag);
-    static void SetNamedFlag(String* name, bool value);
+    // The name alone sets the flag.
+    static void SetNamedFlag(String* name, bool value = true);
     ZZ_METHOD(SetNamedFlag);
     static bool GetNamedFlagB(String* name);
     ZZ_METHOD(GetNamedFlagB);
@@ -355,7 +356,8 @@ public:
     // A named level's open flag (local store), and the flag that opens them all.
     static bool IsLevelOpen(String* name);
     ZZ_METHOD(IsLevelOpen);
-    static void SetLevelOpen(String* name, bool open);
+    // The name alone opens the level.
+    static void SetLevelOpen(String* name, bool open = true);
     ZZ_METHOD(SetLevelOpen);
     static bool GetAllLevelsOpen();
     ZZ_METHOD(GetAllLevelsOpen);

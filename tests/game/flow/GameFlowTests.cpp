@@ -176,6 +176,18 @@ TEST_F(GameFlowTest, TheLastLevelAndWhetherPlayGoesOnDependOnBlocksAndInterludes
     EXPECT_TRUE(m_Flow->ShowsGroupCutscene());
     m_Flow->SelectSpecialLevels();
     EXPECT_FALSE(m_Flow->ShowsGroupCutscene()) << "only for a group's levels";
+
+    // The group's last level shows its ending cutscene C, when the group has one.
+    LevelSet* ending = AddGroup(10);
+    m_Flow->SelectGroup(ending);
+    At(8);
+    EXPECT_FALSE(m_Flow->ShowsGroupCutscene()) << "no cutscene scene C";
+    ending->cutsceneC = Managed::NewString("Ending");
+    m_Flow->SelectGroup(ending);
+    At(8);
+    EXPECT_TRUE(m_Flow->ShowsGroupCutscene()) << "the last level";
+    At(7);
+    EXPECT_FALSE(m_Flow->ShowsGroupCutscene()) << "not the last level";
 }
 
 // The flow's companions, each on a fresh object: the per-scene one after every scene load, the

@@ -626,11 +626,17 @@ TEST_F(GameProgressTest, LevelOpenFlagsAreOnePerLevelAndTheAllOpenFlagIsTheLevel
 {
     Start();
     EXPECT_FALSE(GameProgress::IsLevelOpen(Str("Race")));
-    GameProgress::SetLevelOpen(Str("Race"), true);
-    EXPECT_TRUE(GameProgress::IsLevelOpen(Str("Race")));
+    GameProgress::SetLevelOpen(Str("Race"));
+    EXPECT_TRUE(GameProgress::IsLevelOpen(Str("Race"))) << "the name alone opens it";
     EXPECT_FALSE(GameProgress::IsLevelOpen(Str("Rac"))) << "the flag is the level's own";
     GameProgress::SetLevelOpen(Str("Race"), false);
     EXPECT_FALSE(GameProgress::IsLevelOpen(Str("Race")));
+    // An episode's unlock flag: the name alone sets it, as the level results do.
+    EXPECT_FALSE(GameProgress::GetNamedFlag(Str("Race")));
+    GameProgress::SetNamedFlag(Str("Race"));
+    EXPECT_TRUE(GameProgress::GetNamedFlag(Str("Race")));
+    GameProgress::SetNamedFlag(Str("Race"), false);
+    EXPECT_FALSE(GameProgress::GetNamedFlag(Str("Race")));
 
     EXPECT_FALSE(GameProgress::GetAllLevelsOpen());
     GameProgress::SetBool(Str(FlowNames::kOpenAllLevelsKey), true, kLocal);

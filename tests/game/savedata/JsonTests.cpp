@@ -83,6 +83,8 @@ TEST_F(JsonTest, ReadsTheLenientFormsAndFailsAtTheRightPlace)
         {"\"\\u 0e9\"", "'\xC3\xA9'", -1},
         {"\"\\ud83d\\ude00\"", "'\xF0\x9F\x98\x80'", -1},
         {"-12.5e1", "-125", -1},
+        // The writer's exponent form, read back.
+        {"[1E+15,1.5E-05]", "[1e+15 1.5e-05]", -1},
         {"1 2", "1", -1},
         {"nullx", "null", -1},
         {"true", "true", -1},
