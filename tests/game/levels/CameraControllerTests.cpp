@@ -782,8 +782,9 @@ TEST_F(CameraTest, ANoticeTurnsTheFitOnUnlessTheViewIsOffTheContraptionAndOnlyWh
     }
 }
 // The camera hears both key events of the shared interface events once while enabled and
-// not at all while disabled, so enabling it again does not double its keypad zoom.
-TEST_F(CameraTest, TheCameraHearsEachKeyEventOnceOnlyWhileEnabled)
+// not at all while disabled, so enabling it again does not double its keypad zoom; only the
+// keypad's keys zoom.
+TEST_F(CameraTest, TheCameraHearsEachKeyEventOnceOnlyWhileEnabledAndZoomsOnlyForTheKeypad)
 {
     m_Level = MakeBuiltLevel(LevelBounds::New(-30.0F, 20.0F, 120.0F, 40.0F), Vector3(2.0F, 4.0F, 0.0F));
     const auto heard = [this](KeyCodeHandler* handlers)
@@ -800,6 +801,23 @@ TEST_F(CameraTest, TheCameraHearsEachKeyEventOnceOnlyWhileEnabled)
         EXPECT_EQ(enabled ? 1 : 0, heard(SharedEvents::KeyEventA));
         EXPECT_EQ(enabled ? 1 : 0, heard(SharedEvents::KeyEventB));
     }
+
+    // Of the keys the events deliver, only the keypad's minus and plus zoom, by the frame time.
+    RunGameFrame(0.05);
+    const float dt = ZozezEngine::Time::get_deltaTime();
+    ASSERT_GT(dt, 0.0F);
+    struct Key
+    {
+        int32_t code;
+        float zoom;
+    };
+    for (const Key& key : {Key{269, -dt}, Key{270, dt}, Key{27, 0.0F}, Key{13, 0.0F}, Key{273, 0.0F}})
+    {
+        FieldOf<float>(m_Camera, "keypadZoom") = 0.0F;
+        m_Camera->OnKeypadZoom(static_cast<ZozezEngine::KeyCode>(key.code));
+        EXPECT_FLOAT_EQ(key.zoom, FieldOf<float>(m_Camera, "keypadZoom")) << key.code;
+    }
+    FieldOf<float>(m_Camera, "keypadZoom") = 0.0F;
 }
 
 // A jointed object carries its tag from its awake and sends its notice only when a change of
