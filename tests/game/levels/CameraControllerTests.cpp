@@ -7,6 +7,7 @@
 
 #include "tests/game/FieldOf.h"
 #include "tests/game/levels/LevelTestFixture.h"
+#include "tests/support/LogCapture.h"
 
 #include "Runtime/Player/ScreenManagerLinux.h"
 #include "game/core/GameTags.h"
@@ -25,6 +26,7 @@
 #include "managed/engine/Input.h"
 #include "managed/engine/Time.h"
 #include "platform/runtime/Class.h"
+#include "platform/runtime/Delegate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -449,6 +451,69 @@ TEST_F(CameraTest, RunningAndCompletedViewsKeepTheirSizeWithinTwoAndTwentyAndASt
     ASSERT_EQ(0.0F, still);
     EXPECT_EQ(Vector3(3.0F, 4.0F, 1.0F), PositionOf(m_Camera)) << "nothing is written while time stands still";
     EXPECT_EQ(25.0F, SizeOf(m_Camera));
+
+    // Nor while the followed part is missing.
+    Contraption* running = m_Level->get_ContraptionRunning();
+    ContraptionPart* focus = running->get_FocusPart();
+    running->set_FocusPart(nullptr);
+    {
+        LogCapture log;
+        RunGameFrame(0.02);
+        EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+    }
+    running->set_FocusPart(focus);
+    EXPECT_EQ(Vector3(3.0F, 4.0F, 1.0F), PositionOf(m_Camera)) << "nothing is written without the followed part";
+    EXPECT_EQ(25.0F, SizeOf(m_Camera));
+}
+
+// The automatic fit looks for the tagged level objects once in a run and keeps what it found;
+// the next run looks again.
+TEST_F(CameraTest, TheNearbyObjectsAreSearchedOncePerRun)
+{
+    StartStillRun();
+    using ObjectArray = Managed::Array<ZozezEngine::GameObject*>;
+    const auto found = [this]
+    {
+        ObjectArray* objects = FieldOf<ObjectArray*>(m_Camera, "nearbyObjects");
+        return objects != nullptr ? objects->Length() : -1;
+    };
+    RunGameFrame(0.02);
+    const int32_t before = found();
+    ASSERT_GE(before, 0) << "searched in the run";
+    ZozezEngine::GameObject* object = Make("swing");
+    object->AddComponent<JointedLevelObject>();
+    ASSERT_TRUE(object->CompareTag(Managed::NewString(GameTags::kJointedObject)));
+    RunGameFrame(0.02);
+    EXPECT_EQ(before, found()) << "kept for the rest of the run";
+
+    m_Level->SetGameState(1);
+    RunGameFrame(0.02);
+    StartFloatingRun(m_Level, Vector3());
+    RunGameFrame(0.02);
+    EXPECT_EQ(before + 1, found()) << "a new run searches again";
+}
+
+// Once the level is completed the camera takes no input: the wheel's zoom is not even kept
+// for later, and a drag under way ends.
+TEST_F(CameraTest, TheCompletedStateTakesNoZoomAndEndsADrag)
+{
+    StartStillRun();
+    // Running, the same wheel is kept as a zoom to come.
+    for (const int32_t state : {6, 8})
+    {
+        SCOPED_TRACE(state);
+        m_Level->gameState = state;
+        FieldOf<float>(m_Camera, "pendingWheelZoom") = 0.0F;
+        InjectGameWheel(-1.0F);
+        RunGameFrame(0.02);
+        EXPECT_EQ(state == 6, FieldOf<float>(m_Camera, "pendingWheelZoom") > 0.0F);
+    }
+    FieldOf<bool>(m_Camera, "dragging") = true;
+    FieldOf<bool>(m_Camera, "pointerDown") = true;
+    RunGameFrame(0.02);
+    EXPECT_FALSE(FieldOf<bool>(m_Camera, "dragging"));
+    EXPECT_FALSE(FieldOf<bool>(m_Camera, "pointerDown"));
+    m_Level->gameState = 6;
 }
 
 TEST_F(CameraTest, TheFittedRectangleIsClippedToTheLevelEdgeByEdge)
@@ -716,6 +781,45 @@ TEST_F(CameraTest, ANoticeTurnsTheFitOnUnlessTheViewIsOffTheContraptionAndOnlyWh
         m_Camera->set_enabled(true);
     }
 }
+// The camera hears both key events of the shared interface events once while enabled and
+// not at all while disabled, so enabling it again does not double its keypad zoom; only the
+// keypad's keys zoom.
+TEST_F(CameraTest, TheCameraHearsEachKeyEventOnceOnlyWhileEnabledAndZoomsOnlyForTheKeypad)
+{
+    m_Level = MakeBuiltLevel(LevelBounds::New(-30.0F, 20.0F, 120.0F, 40.0F), Vector3(2.0F, 4.0F, 0.0F));
+    const auto heard = [this](KeyCodeHandler* handlers)
+    {
+        int calls = 0;
+        for (int i = 0; i < Managed::GetDelegateCallCount(handlers); ++i)
+            calls += Managed::GetDelegateCallAt(handlers, i)->m_Target == m_Camera ? 1 : 0;
+        return calls;
+    };
+    for (const bool enabled : {true, false, true})
+    {
+        SCOPED_TRACE(enabled ? "enabled" : "disabled");
+        m_Camera->set_enabled(enabled);
+        EXPECT_EQ(enabled ? 1 : 0, heard(SharedEvents::KeyEventA));
+        EXPECT_EQ(enabled ? 1 : 0, heard(SharedEvents::KeyEventB));
+    }
+
+    // Of the keys the events deliver, only the keypad's minus and plus zoom, by the frame time.
+    RunGameFrame(0.05);
+    const float dt = ZozezEngine::Time::get_deltaTime();
+    ASSERT_GT(dt, 0.0F);
+    struct Key
+    {
+        int32_t code;
+        float zoom;
+    };
+    for (const Key& key : {Key{269, -dt}, Key{270, dt}, Key{27, 0.0F}, Key{13, 0.0F}, Key{273, 0.0F}})
+    {
+        FieldOf<float>(m_Camera, "keypadZoom") = 0.0F;
+        m_Camera->OnKeypadZoom(static_cast<ZozezEngine::KeyCode>(key.code));
+        EXPECT_FLOAT_EQ(key.zoom, FieldOf<float>(m_Camera, "keypadZoom")) << key.code;
+    }
+    FieldOf<float>(m_Camera, "keypadZoom") = 0.0F;
+}
+
 // A jointed object carries its tag from its awake and sends its notice only when a change of
 // its state or activity level makes it active.
 TEST_F(CameraTest, AJointedObjectNoticesTheCameraOnlyWhenItBecomesActive)

@@ -789,6 +789,54 @@ TEST_F(LevelFlowTest, TheOfferPromptComesAgainAfterThreeShowingsOnlyADayLater)
     m_Settings->flagD = false;
 }
 
+// Which levels the fifth return offers help in: at the first level only while the
+// demonstrations are not unlocked for the player, beyond it only while this level's
+// demonstration was not seen; never in a level marked done or offered before.
+TEST_F(LevelFlowTest, TheFifthReturnsOfferWaitsOnTheUnlockAtTheFirstLevelAndOnTheLevelsOwnKeyBeyond)
+{
+    m_Settings->flagD = true;
+    // The hint prompt of the third return stays out of the way.
+    GameProgress::SetInt(Str(LevelManager::kHintPromptCountKey), 3, ProgressTarget::Local);
+    struct Row
+    {
+        int32_t levelIndex;
+        bool unlocked, seen, marked, offered;
+        bool armed;
+        const char* what;
+    };
+    const Row rows[] = {
+        {0, false, true, false, false, true, "first level: its own key does not count"},
+        {0, true, false, false, false, false, "first level, the demonstrations unlocked"},
+        {1, true, false, false, false, true, "beyond: the unlock does not count"},
+        {1, false, true, false, false, false, "beyond, the level's demonstration seen"},
+        {1, false, false, true, false, false, "a level marked done"},
+        {1, false, false, false, true, false, "a level offered before"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        GameProgress::SetInt(Str(LevelFlowNames::kOfferPromptCountKey), 0, ProgressTarget::Local);
+        LevelManager* level = StartedLevel();
+        m_Flow->groupIndex = 0;
+        m_Flow->levelIndex = row.levelIndex;
+        ASSERT_EQ(row.levelIndex != 0, level->CheckOfferCondition());
+        GameProgress::SetBool(Str(LevelManager::kDemosUnlockedKey), row.unlocked, ProgressTarget::Local);
+        GameProgress::SetBool(Str(m_Name + LevelManager::kDemoSeenSuffix), row.seen, ProgressTarget::Local);
+        if (row.marked)
+            GameProgress::MarkNameB(Str(m_Name));
+        if (row.offered)
+            GameProgress::SetInt(Str(LevelFlowNames::kOfferPromptLevelPrefix + m_Name), 1, ProgressTarget::Local);
+        ReturnFromRuns(level, 5);
+        EXPECT_EQ(row.armed, FieldOf<bool>(level, "offerPromptPending"));
+        EXPECT_EQ(row.armed ? 1 : 0,
+                  GameProgress::GetInt(Str(LevelFlowNames::kOfferPromptCountKey), 0, ProgressTarget::Local, nullptr))
+            << "counted only when offered";
+        ZozezEngine::Object::DestroyImmediate(level->get_gameObject());
+    }
+    GameProgress::SetBool(Str(LevelManager::kDemosUnlockedKey), false, ProgressTarget::Local);
+    m_Settings->flagD = false;
+}
+
 TEST_F(LevelFlowTest, KeysAreBlockedWhileAModalDialogIsOpenAndDebugKeysActOnlyInDebugBuilds)
 {
     LevelManager* level = StartedLevel();
