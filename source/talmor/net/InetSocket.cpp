@@ -92,7 +92,12 @@ void InetSocket::connect(const std::string& host, int port)
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* list = nullptr;
     if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &list) != 0)
+    {
+        // A fresh socket, blocking again, so the object stays usable.
+        if (timed)
+            replaceDescriptor();
         throw lang::Exception(lang::Format("Failed to resolve address for {0}", host));
+    }
     bool connected = false;
     bool tried = false;
     for (addrinfo* address = list; address != nullptr && !connected; address = address->ai_next)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <utime.h>
@@ -120,6 +121,41 @@ TEST_F(FileOperationsTest, FoldersTouchAndStatus)
                       "/other' with errno 2 (No such file or directory)",
                   e.what());
     }
+}
+
+// Each failing step of touch and of folder creation names itself, the path and the error.
+TEST_F(FileOperationsTest, TouchAndFolderCreationFailuresCarryTheirTexts)
+{
+    write(root + "/plain", "x");
+    const std::string tooLong = root + "/" + std::string(300, 'n');
+    struct Case
+    {
+        std::function<void()> call;
+        std::string message;
+    };
+    const Case cases[] = {
+        {[&] { io::touch(tooLong); },
+         "utime() failed for file '" + tooLong + "' with errno 36 (File name too long)"},
+        {[&] { io::touch(root + "/none/file"); },
+         "open() failed for file '" + root + "/none/file' with errno 2 (No such file or directory)"},
+        {[&] { io::createDirectory(root + "/p/q", 0); },
+         "Failed to create directory " + root + "/p/q with errno 2 (No such file or directory)"},
+        {[&] { io::createDirectory(root + "/plain", 0); },
+         "Failed to create directory " + root + "/plain with errno 17 (File exists)"},
+    };
+    for (const Case& c : cases)
+    {
+        try
+        {
+            c.call();
+            ADD_FAILURE() << "no failure: " << c.message;
+        }
+        catch (const io::IOException& e)
+        {
+            EXPECT_EQ(c.message, e.what());
+        }
+    }
+    EXPECT_FALSE(io::exists(root + "/none"));
 }
 
 // Only a missing path answers false; any other failure of the test throws its own text.

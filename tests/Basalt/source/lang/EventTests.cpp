@@ -171,6 +171,32 @@ TEST_F(EventTest, ACopyIsTheSameEventAndANewOneIsAnother)
     EXPECT_EQ((std::vector<std::string>{"1", "3"}), journal);
 }
 
+// A link starts disconnected and connecting twice subscribes once; once its handle is gone
+// (the storage let it go), the link says so and ignores every further request.
+TEST_F(EventTest, ALinkWhoseHandleIsGoneIgnoresRequests)
+{
+    Event<void()> event;
+    Ptr<Link> link = lang::event::listen(event, [&]() { journal.push_back("called"); });
+    auto* storage = lang::event::detail::getStorage(event, false);
+    ASSERT_NE(nullptr, storage);
+    link->connect();
+    EXPECT_EQ(Link::CONNECTED, link->getStatus());
+    EXPECT_EQ(1u, storage->handlers.size());
+
+    storage->handlers.clear();
+    EXPECT_EQ(Link::HANDLER_GONE, link->getStatus());
+    link->connect();
+    link->disconnect();
+    EXPECT_EQ(Link::HANDLER_GONE, link->getStatus());
+    EXPECT_TRUE(storage->handlers.empty());
+    lang::event::call(event);
+    EXPECT_TRUE(journal.empty());
+
+    Link unconnected{Link::Control()};
+    EXPECT_EQ(Link::DISCONNECTED, unconnected.getStatus());
+    EXPECT_THROW(unconnected.connect(), std::bad_function_call);
+}
+
 TEST_F(EventTest, HandlerAddedDuringACallRunsFromTheNextCall)
 {
     Event<void()> event;

@@ -172,6 +172,22 @@ TEST(InetSocket, FailuresCarryTheirMessages)
     EXPECT_EQ(socketFailure([&] { socket->receive(8, 10, stop, nullptr); }), "Missing data received handler");
 }
 
+// A timed connect that cannot resolve its host leaves the socket blocking: a later connect
+// without a time-out goes through and the connection blocks as it should.
+TEST(InetSocket, ATimedConnectThatCannotResolveLeavesTheSocketUsable)
+{
+    lang::Ptr<net::InetSocket> socket(new net::InetSocket());
+    socket->setTimeout(500);
+    EXPECT_EQ(socketFailure([&] { socket->connect("name..invalid", 80); }),
+              "Failed to resolve address for name..invalid");
+    socket->setTimeout(0);
+    HttpTestServer server;
+    EXPECT_EQ(socketFailure([&] { socket->connect("127.0.0.1", server.Port()); }), "no failure");
+    const int descriptor = clientDescriptorTo(server.Port());
+    ASSERT_GE(descriptor, 0);
+    EXPECT_EQ(::fcntl(descriptor, F_GETFL, 0) & O_NONBLOCK, 0);
+}
+
 // A listener whose queue is full takes no further connection: a timed connect to it stays in
 // progress until its time-out, then gives up, and the socket can connect elsewhere at once
 // (the attempt still running on the old descriptor would refuse a second connect).
