@@ -29,6 +29,7 @@
 #include "platform/runtime/Strings.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <unistd.h>
@@ -156,6 +157,11 @@ protected:
         ApplicationFolderQueries queries;
         queries.documentsPath = &Documents;
         RegisterApplicationFolderQueries(queries);
+        // Each test meets an empty documents folder: no progress or design an earlier test of
+        // the same process saved.
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(Documents(), ignored))
+            std::filesystem::remove_all(entry.path(), ignored);
         ResetProgress();
         SettingsStore::s_Store = nullptr;
         Make("settings store")->AddComponent<SettingsStore>();
