@@ -142,6 +142,10 @@ TEST_F(RunTest, PreparationRoundsCellsToEvenAndGivesHoldersTheirCells)
     ContraptionPart* holder = Child<HolderPart>(root, 5, Vector3(-1.0F, 0.0F, 0.0F));
     ContraptionPart* held = Child<HeldPart>(root, 10, Vector3(-1.2F, 0.1F, 0.0F));
     holder->SetEnclosedPart(held);
+    ZozezEngine::GameObject* look = Make("look");
+    look->get_transform()->set_parent(a->get_transform());
+    ZozezEngine::GameObject* lookDetail = Make("look detail");
+    lookDetail->get_transform()->set_parent(look->get_transform());
     ZozezEngine::Rigidbody* rootBody = root->get_gameObject()->GetComponent<ZozezEngine::Rigidbody>();
     rootBody->set_useGravity(true);
     rootBody->set_interpolation(ZozezEngine::RigidbodyInterpolation::None);
@@ -162,7 +166,10 @@ TEST_F(RunTest, PreparationRoundsCellsToEvenAndGivesHoldersTheirCells)
     EXPECT_EQ(4, root->get_Dataset()->Units->Count());
     EXPECT_EQ(4, root->get_CountedPartCount());
     EXPECT_EQ(3, root->get_Groups()->Count()) << "holder and held are one group";
-    EXPECT_TRUE(held->get_gameObject()->CompareTag(Managed::NewString(ContraptionNames::kRunningPartTag)));
+    System::String* runningTag = Managed::NewString(ContraptionNames::kRunningPartTag);
+    EXPECT_TRUE(held->get_gameObject()->CompareTag(runningTag));
+    EXPECT_TRUE(look->CompareTag(runningTag)) << "a part's direct child";
+    EXPECT_FALSE(lookDetail->CompareTag(runningTag)) << "not the children's children";
     EXPECT_EQ(ContraptionTests::kPlayLayer, a->get_gameObject()->get_layer());
     ASSERT_NE(nullptr, a->get_ColliderCopies());
     EXPECT_EQ(1, a->get_ColliderCopies()->Count());
