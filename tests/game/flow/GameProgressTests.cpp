@@ -376,6 +376,69 @@ TEST_F(GameProgressTest, EachFixedKeyFamilyKeepsItsOwnValueFromItsOwnDefault)
     EXPECT_EQ(18, GameProgress::GetTrackedCountD());
 }
 
+// The composed-key families, all written for one level, item, part type and pair of numbers:
+// each write lands on keys no other family uses (the store grows by its keys; the tiered
+// mark's count is the level's named count) and each reader finds what its family wrote.
+TEST_F(GameProgressTest, EachComposedKeyFamilyWritesKeysOfItsOwn)
+{
+    Start();
+    String* level = Str("L1");
+    String* item = Str("star");
+    struct Family
+    {
+        const char* name;
+        std::function<void()> write;
+        int32_t newKeys;
+        std::function<int32_t()> read;
+        int32_t written;
+    };
+    const Family families[] = {
+        {"named flag", [&] { GameProgress::SetNamedFlag(level, true); }, 1,
+         [&] { return static_cast<int32_t>(GameProgress::GetNamedFlag(level)); }, 1},
+        {"named flag B", [&] { GameProgress::SetNamedFlagB(level, true); }, 1,
+         [&] { return static_cast<int32_t>(GameProgress::GetNamedFlagB(level)); }, 1},
+        {"named state", [&] { GameProgress::SetNamedState(level, 3); }, 1,
+         [&] { return GameProgress::GetNamedState(level); }, 3},
+        {"remembered name", [&] { GameProgress::RememberName(level); }, 1,
+         [&] { return static_cast<int32_t>(GameProgress::IsNameRemembered(level)); }, 1},
+        {"mark", [&] { GameProgress::MarkName(level); }, 1,
+         [&] { return static_cast<int32_t>(GameProgress::IsNameMarked(level)); }, 1},
+        {"mark B", [&] { GameProgress::MarkNameB(level); }, 1,
+         [&] { return static_cast<int32_t>(GameProgress::IsNameMarkedB(level)); }, 1},
+        {"named count", [&] { GameProgress::SetNamedCount(level, 2); }, 1,
+         [&] { return GameProgress::GetNamedCount(level); }, 3}, // raised once more by the tiered mark
+        {"name flag", [&] { GameProgress::SetNameFlag(level, true); }, 1,
+         [&] { return static_cast<int32_t>(GameProgress::GetNameFlag(level)); }, 1},
+        {"name float", [&] { GameProgress::SetNameFloat(level, 7.0F); }, 1,
+         [&] { return static_cast<int32_t>(GameProgress::GetNameFloat(level)); }, 7},
+        {"indexed entry", [&] { GameProgress::SetIndexedEntry(level, 1); }, 1,
+         [&] { return static_cast<int32_t>(GameProgress::HasIndexedEntry(level, 1)); }, 1},
+        {"pair flag", [] { GameProgress::SetPairFlag(1, 2, true); }, 1,
+         [] { return static_cast<int32_t>(GameProgress::GetPairFlag(1, 2)); }, 1},
+        {"name pair flag", [&] { GameProgress::SetNamePairFlag(level, item, true); }, 1,
+         [&] { return static_cast<int32_t>(GameProgress::GetNamePairFlag(level, item)); }, 1},
+        {"tiered mark", [&] { GameProgress::SetTieredMark(level, item, true); }, 1,
+         [&] { return GameProgress::GetTieredMark(level, item); }, 2},
+        {"collected mark", [&] { GameProgress::MarkCollected(level, item); }, 2, // and the collected count
+         [&] { return static_cast<int32_t>(GameProgress::IsCollected(level, item)); }, 1},
+        {"part counts", [] { GameProgress::AddPartCount(4, 5, true); }, 2,
+         [] { return GameProgress::GetPartCountA(4) * 10 + GameProgress::GetPartCountB(4); }, 55},
+        {"level part counts", [&] { GameProgress::AddLevelPartCount(level, 4, 6, true); }, 2,
+         [&] { return GameProgress::GetLevelPartCountA(level, 4) * 10 + GameProgress::GetLevelPartCountB(level, 4); },
+         66},
+        {"group value", [] { GameProgress::SetGroupValue(1, 9); }, 1, [] { return GameProgress::GetGroupValue(1); }, 9},
+    };
+    XmlDataStore* store = GameProgress::get_Store();
+    for (const Family& family : families)
+    {
+        const int32_t before = store->get_Count();
+        family.write();
+        EXPECT_EQ(before + family.newKeys, store->get_Count()) << family.name;
+    }
+    for (const Family& family : families)
+        EXPECT_EQ(family.written, family.read()) << family.name;
+}
+
 TEST_F(GameProgressTest, ADamagedProgressFileIsSetAsideWithOneErrorAndSurvivesTwoSaves)
 {
     fs::create_directories(s_Documents);

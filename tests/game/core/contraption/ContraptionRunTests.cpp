@@ -142,6 +142,10 @@ TEST_F(RunTest, PreparationRoundsCellsToEvenAndGivesHoldersTheirCells)
     ContraptionPart* holder = Child<HolderPart>(root, 5, Vector3(-1.0F, 0.0F, 0.0F));
     ContraptionPart* held = Child<HeldPart>(root, 10, Vector3(-1.2F, 0.1F, 0.0F));
     holder->SetEnclosedPart(held);
+    ZozezEngine::GameObject* look = Make("look");
+    look->get_transform()->set_parent(a->get_transform());
+    ZozezEngine::GameObject* lookDetail = Make("look detail");
+    lookDetail->get_transform()->set_parent(look->get_transform());
     ZozezEngine::Rigidbody* rootBody = root->get_gameObject()->GetComponent<ZozezEngine::Rigidbody>();
     rootBody->set_useGravity(true);
     rootBody->set_interpolation(ZozezEngine::RigidbodyInterpolation::None);
@@ -162,12 +166,35 @@ TEST_F(RunTest, PreparationRoundsCellsToEvenAndGivesHoldersTheirCells)
     EXPECT_EQ(4, root->get_Dataset()->Units->Count());
     EXPECT_EQ(4, root->get_CountedPartCount());
     EXPECT_EQ(3, root->get_Groups()->Count()) << "holder and held are one group";
-    EXPECT_TRUE(held->get_gameObject()->CompareTag(Managed::NewString(ContraptionNames::kRunningPartTag)));
+    System::String* runningTag = Managed::NewString(ContraptionNames::kRunningPartTag);
+    EXPECT_TRUE(held->get_gameObject()->CompareTag(runningTag));
+    EXPECT_TRUE(look->CompareTag(runningTag)) << "a part's direct child";
+    EXPECT_FALSE(lookDetail->CompareTag(runningTag)) << "not the children's children";
     EXPECT_EQ(ContraptionTests::kPlayLayer, a->get_gameObject()->get_layer());
     ASSERT_NE(nullptr, a->get_ColliderCopies());
     EXPECT_EQ(1, a->get_ColliderCopies()->Count());
     EXPECT_EQ(ContraptionTests::kCopyLayer, a->get_ColliderCopies()->Get(0)->get_gameObject()->get_layer());
     EXPECT_EQ(nullptr, held->get_ColliderCopies()) << "a held part makes no copies";
+}
+
+// The preparation goes in its order: a part starts enabled, on its contraption, with its
+// body prepared and its joints made but before any group is searched; it is ready only after
+// the groups are found and its parts have heard so.
+TEST_F(RunTest, APartStartsJoinedBeforeTheGroupsAndIsReadyAfterThem)
+{
+    Contraption* root = MakeContraption("staged");
+    root->PlacePart(0, 0, Part(10), false);
+    auto* staged = MakePart<StagedPart>(5);
+    root->PlacePart(1, 0, staged, false);
+    staged->set_enabled(false);
+    root->CreateDataset();
+    EXPECT_TRUE(staged->startEnabled);
+    EXPECT_TRUE(staged->startKnewContraption);
+    EXPECT_TRUE(staged->startHadBody);
+    EXPECT_EQ(1, staged->startJoints) << "joined to the central part before it starts";
+    EXPECT_EQ(-1, staged->startGroup) << "started before the search";
+    EXPECT_EQ(0, staged->readyGroup) << "ready after the search";
+    EXPECT_EQ(1, staged->readyAfterGroupsReady) << "and after the parts heard that the groups are ready";
 }
 
 TEST_F(RunTest, TheCloneKeepsActiveStatesAndHoldingPairsAndStartsEmpty)
@@ -473,6 +500,51 @@ TEST_F(RunTest, FreezingKeepsVelocitiesAndTheStillTimerFollowsTheCentralPart)
     body->set_velocity(Vector3(0.0F, 3.0F, 0.0F));
     RunGameFrame(0.02);
     EXPECT_FALSE(run->IsStill());
+}
+
+// A running contraption takes one step of a pending group search a frame and, once the
+// search is done, tells its parts that the groups are ready; frozen, it takes none.
+TEST_F(RunTest, ARunningContraptionStepsAPendingSearchOnceAFrameAndFrozenNotAtAll)
+{
+    Contraption* run = MakeContraption("searching");
+    run->get_transform()->set_position(Vector3(0.0F, 50.0F, 0.0F));
+    run->PlacePart(0, 0, Part(10), false);
+    for (int32_t x = 1; x < 10; ++x)
+        run->PlacePart(x, 0, Part(5), false);
+    auto* listener = MakePart<SwitchablePart>(17);
+    run->PlacePart(12, 0, listener, false);
+    run->CreateDataset();
+    ASSERT_EQ(nullptr, run->search) << "the preparation searches to the end";
+    const int32_t heard = listener->groupsReady;
+
+    run->ResetSearch();
+    PartSearch* pending = run->search;
+    ASSERT_NE(nullptr, pending);
+    RunGameFrame(0.02);
+    EXPECT_EQ(1, pending->stepCount);
+    EXPECT_EQ(pending, run->search);
+    EXPECT_EQ(heard, listener->groupsReady) << "not before the search is done";
+    int frames = 1;
+    while (run->search != nullptr && frames < 20)
+    {
+        RunGameFrame(0.02);
+        ++frames;
+    }
+    ASSERT_EQ(nullptr, run->search);
+    EXPECT_GE(frames, 2) << "eleven parts take more than one step";
+    EXPECT_EQ(frames, pending->stepCount) << "one step a frame";
+    EXPECT_EQ(heard + 1, listener->groupsReady);
+    EXPECT_EQ(2, run->get_Groups()->Count());
+
+    run->Freeze();
+    run->ResetSearch();
+    pending = run->search;
+    Frames(3, 0.02);
+    EXPECT_EQ(0, pending->stepCount) << "frozen";
+    EXPECT_EQ(heard + 1, listener->groupsReady);
+    run->Unfreeze();
+    RunGameFrame(0.02);
+    EXPECT_EQ(1, pending->stepCount);
 }
 
 TEST_F(RunTest, ATouchActivatesTheFirstHitPartOnly)

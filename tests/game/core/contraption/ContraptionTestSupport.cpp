@@ -32,6 +32,30 @@ void SwitchablePart::OnActivated(bool, ZozezEngine::Vector3)
         get_Contraption()->RemovePart(this);
 }
 
+void StagedPart::Ctor()
+{
+    ContraptionPart::Ctor();
+    startJoints = -1;
+    startGroup = -2;
+    readyGroup = -2;
+    readyAfterGroupsReady = -1;
+}
+
+void StagedPart::OnRunStart()
+{
+    startEnabled = get_enabled();
+    startHadBody = ZozezEngine::IsAlive(get_Body());
+    startKnewContraption = get_Contraption() != nullptr;
+    startJoints = startKnewContraption ? get_Contraption()->get_Joints()->Count() : -1;
+    startGroup = get_GroupIndex();
+}
+
+void StagedPart::OnRunReady()
+{
+    readyGroup = get_GroupIndex();
+    readyAfterGroupsReady = groupsReady;
+}
+
 ZozezEngine::Joint* HingedPart::CreateCustomJoint(ContraptionPart* other)
 {
     auto* hinge = get_gameObject()->AddComponent<ZozezEngine::HingeJoint>();
@@ -49,6 +73,7 @@ void StartContraptionPlayer()
         [](Managed::Image* image)
         {
             Managed::RegisterClass<SwitchablePart>(image);
+            Managed::RegisterClass<StagedPart>(image);
             Managed::RegisterClass<HolderPart>(image);
             Managed::RegisterClass<HeldPart>(image);
             Managed::RegisterClass<UnsupportedPart>(image);

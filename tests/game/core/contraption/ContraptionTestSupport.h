@@ -61,6 +61,31 @@ public:
     ZZ_METHOD(OnGroupsReady);
 };
 
+// Notes what the run preparation had done when its start and ready hooks ran.
+class StagedPart : public ContraptionPart
+{
+    ZZ_CLASS(StagedPart, ContraptionPart);
+
+public:
+    ZZ_FIELD(bool, startEnabled);
+    ZZ_FIELD(bool, startHadBody);
+    ZZ_FIELD(bool, startKnewContraption);
+    ZZ_FIELD(int32_t, startJoints);
+    ZZ_FIELD(int32_t, startGroup);
+    ZZ_FIELD(int32_t, groupsReady);
+    ZZ_FIELD(int32_t, readyGroup);
+    ZZ_FIELD(int32_t, readyAfterGroupsReady);
+
+    void Ctor();
+    ZZ_CONSTRUCTOR(Ctor);
+    void OnRunStart();
+    ZZ_METHOD(OnRunStart);
+    void OnGroupsReady() { ++groupsReady; }
+    ZZ_METHOD(OnGroupsReady);
+    void OnRunReady();
+    ZZ_METHOD(OnRunReady);
+};
+
 // Holds another part inside it.
 class HolderPart : public ContraptionPart
 {

@@ -223,6 +223,9 @@ TEST_F(ExplosiveTest, EveryExplosionInALevelIsCountedInProgress)
         LogCapture quiet; // the table has no asset: it starts empty
         Make("data table")->AddComponent<DataTable>()->Load();
     }
+    ASSERT_FALSE(m_Flow->get_IsInLevel());
+    Explosive()->Explode();
+    EXPECT_EQ(-1, GameProgress::get_Store()->GetInt(key, -1)) << "outside a level: not counted";
     m_Flow->state = GameFlow::kStateLevel;
     Contraption* built = MakeContraption("counted");
     built->get_transform()->set_position(Vector3(0.0F, 20.0F, 0.0F));

@@ -626,6 +626,39 @@ TEST_F(RopeTest, AnOverstretchedLinkSnapsTheRope)
     EXPECT_EQ(4, FieldOf<int32_t>(rope, "cutIndex"));
     EXPECT_EQ(0, AttachCount(run, 30, 0));
 }
+// The first link and the last two snap only past 1.75, the inner links past 1.25; the rope is
+// cut at the first link past its limit.
+TEST_F(RopeTest, EachLinkSnapsPastItsOwnLimitAtTheFirstSuchLink)
+{
+    struct Case
+    {
+        int32_t link;
+        float length;
+        int32_t cutAt; // -1: the rope holds
+        int32_t alsoLong = 0; // a second link stretched to the same length
+    };
+    const Case cases[] = {
+        {1, 1.7F, -1}, {1, 1.8F, 1}, {2, 1.3F, 2},  {4, 1.2F, -1},   {5, 1.3F, 5},
+        {6, 1.7F, -1}, {6, 1.8F, 6}, {7, 1.7F, -1}, {7, 1.8F, 7}, {5, 1.3F, 3, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "link " << c.link << " at " << c.length);
+        std::vector<float> gaps(7, 0.45F);
+        gaps[c.link - 1] = c.length;
+        if (c.alsoLong > 0)
+            gaps[c.alsoLong - 1] = c.length;
+        RopePart* rope = LaidOut(gaps);
+        rope->FixedUpdate();
+        EXPECT_EQ(c.cutAt >= 0, rope->get_IsCut());
+        if (c.cutAt >= 0)
+        {
+            EXPECT_EQ(c.cutAt, FieldOf<int32_t>(rope, "cutIndex"));
+        }
+        ZozezEngine::Object::DestroyImmediate(rope->get_gameObject());
+    }
+}
+
 TEST_F(RopeTest, TheLineRunsThroughTheSegmentsInTwoPiecesAfterACutAndOnFromTheRopeBefore)
 {
     // Segments 0.45 apart at y = 50: slack links, no tension, so a step moves nothing.

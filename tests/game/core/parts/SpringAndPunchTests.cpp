@@ -748,7 +748,13 @@ TEST_F(SpringAndPunchTest, TheRunTurnsThePartTheHeadsIterationsGrowOnceAndTheArm
     ZozezEngine::Transform* arm = FieldOf<ZozezEngine::GameObject*>(punch, "arm")->get_transform();
     arm->set_localPosition(Vector3(0.0F, 0.0F, 0.3F));
     punch->armRestZ = 0.3F;
+    punch->SetRotation(2);
+    static_cast<ContraptionPart*>(punch)->OnPlaced();
+    EXPECT_EQ(0, punch->rotation) << "placed anew, it faces down";
+    EXPECT_EQ(3, punch->GetFacing());
+    EXPECT_NEAR(1.0F, std::fabs(Quaternion::Dot(Quaternion::get_identity(), mount->get_localRotation())), 1e-5F);
     punch->SetRotation(1);
+    EXPECT_EQ(0, punch->GetFacing()) << "rotation 1 faces right";
     const Quaternion turned = Quaternion::AngleAxis(ContraptionPart::RotationAngle(1), Vector3::get_forward());
     EXPECT_NEAR(1.0F, std::fabs(Quaternion::Dot(turned, mount->get_localRotation())), 1e-5F);
     EXPECT_NEAR(1.0F, std::fabs(Quaternion::Dot(Quaternion::get_identity(), punch->get_transform()->get_localRotation())),
