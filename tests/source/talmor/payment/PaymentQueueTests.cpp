@@ -287,6 +287,37 @@ TEST_F(PaymentQueueTest, VerdictsCloseRetryOrFailTheTransaction)
     }
 }
 
+// A verification that accepts (0 or 3) with a limit of zero or less reports the limit as
+// exceeded; a retry or a rejection does not, whatever the limit.
+TEST_F(PaymentQueueTest, AnAcceptedVerificationWithoutLimitLeftIsReportedAsExceeded)
+{
+    struct Case
+    {
+        TransactionStatus verdict;
+        float limit;
+        int exceeded;
+    };
+    const Case cases[] = {
+        {PURCHASE_SUCCEEDED, 0.0f, 1}, {PURCHASE_PENDING, -1.0f, 1},  {PURCHASE_SUCCEEDED, 0.5f, 0},
+        {PURCHASE_CANCELED, 0.0f, 0},  {PURCHASE_FAILED, 0.0f, 0},    {PURCHASE_REFUNDED, -2.0f, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.verdict) + " " + std::to_string(c.limit));
+        listener.limitExceeded = 0;
+        queue->buy(provider.get(), Gold());
+        provider->Report(Gold(), PURCHASE_SUCCEEDED, "lim-" + std::to_string(c.verdict));
+        ASSERT_EQ(handler.requests.size(), 1u);
+        handler.Answer(c.verdict, c.limit);
+        Deliver();
+        EXPECT_EQ(listener.limitExceeded, c.exceeded);
+        EXPECT_EQ(queue->getPurchaseLimit(), c.limit);
+        handler.requests.clear();
+        RecordTransactions(util::JSON());
+        queue->restoreTransactions();
+    }
+}
+
 TEST_F(PaymentQueueTest, PendingChecksCloseRetryOrAcceptTheTransaction)
 {
     struct Case

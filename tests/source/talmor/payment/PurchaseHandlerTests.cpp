@@ -100,6 +100,16 @@ TEST(CloudPurchaseHandler, AppliesReceiptVoucherAndLimitWhateverTheVerdict)
     EXPECT_EQ(answers, (std::vector<std::pair<int, float>>{{PURCHASE_FAILED, 0.0f}}));
     EXPECT_EQ(t->getReceiptId(), "r7");
     EXPECT_EQ(t->getVoucherId(), "v7");
+
+    // Without a receipt the purchase is rejected, and the voucher and limit still count.
+    response.parse(R"({"voucher":{"id":"v8"},"availableLimit":4})");
+    answers.clear();
+    handler->onTransactionResponse(200, response, t, [&](lang::Ptr<PaymentTransaction>, int verdict, float limit) {
+        answers.emplace_back(verdict, limit);
+    });
+    EXPECT_EQ(answers, (std::vector<std::pair<int, float>>{{PURCHASE_FAILED, 4.0f}}));
+    EXPECT_EQ(t->getReceiptId(), "r7");
+    EXPECT_EQ(t->getVoucherId(), "v8");
 }
 
 // The limit answer keeps the last known value unless a 200 answer carries a number, and the

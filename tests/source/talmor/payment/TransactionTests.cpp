@@ -241,6 +241,24 @@ TEST_F(TransactionTest, ARetryTimerOutlivesLeavingPendingButNotAnAccept)
                                                         "save 4 3", "closePending 4 3"}));
 }
 
+// WaitingAccept's retry reports nothing; its timer's timeout five seconds later checks
+// the pending purchase again.
+TEST_F(TransactionTest, WaitingAcceptRetriesQuietlyAndChecksAgainAfterFiveSeconds)
+{
+    lang::Ptr<PaymentTransaction> t = Make();
+    t->timeout();
+    t->purchaseSucceeded(PURCHASE_SUCCEEDED, "p", {});
+    ASSERT_EQ(t->getStateId(), STATE_WAITING_ACCEPT);
+    listener.calls.clear();
+    t->retryLater();
+    EXPECT_TRUE(listener.calls.empty()) << "no waiting report on this path";
+    lang::event::process(4.9f);
+    EXPECT_TRUE(listener.calls.empty());
+    lang::event::process(0.2f);
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"check -1 0", "save 3 0"}));
+    EXPECT_EQ(t->getStateId(), STATE_WAITING_ACCEPT);
+}
+
 TEST_F(TransactionTest, ClosingPendingAsksAgainOnTimeoutAndStopsItsRetryTimer)
 {
     lang::Ptr<PaymentTransaction> t = Make();
