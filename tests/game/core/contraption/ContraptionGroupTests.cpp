@@ -171,6 +171,32 @@ TEST_F(GroupTest, ThePowerFactorCapsTheRatioAndBendsIt)
     EXPECT_EQ(0.0F, m_Contraption->GetPowerFactor(Part(16))) << "no group";
 }
 
+// Finishing a search at once also recounts the controls and walks the rope links again from
+// the central part; without a central part nothing stays linked.
+TEST_F(GroupTest, FinishingASearchAtOnceRecountsTheControlsAndRelinksTheGroups)
+{
+    ContraptionPart* central = Part(ContraptionPart::kTypeCentral);
+    m_Contraption->PlacePart(0, 0, central, false);
+    auto* device = MakePart<SwitchablePart>(17);
+    device->powered = true;
+    device->facing = 1;
+    m_Contraption->PlacePart(1, 0, device, false);
+    m_Contraption->RecordJoint(central, device, nullptr);
+    m_Contraption->centralPart = central;
+    m_Contraption->linkedGroups->Add(5); // left from an earlier search
+
+    m_Contraption->ResetSearch();
+    ASSERT_FALSE(m_Contraption->HasPoweredCount(17, 1));
+    m_Contraption->UpdateConnectedGroups();
+    EXPECT_TRUE(m_Contraption->HasPoweredCount(17, 1));
+    ASSERT_EQ(1, m_Contraption->linkedGroups->Count());
+    EXPECT_EQ(central->get_GroupIndex(), m_Contraption->linkedGroups->Get(0));
+
+    m_Contraption->centralPart = nullptr;
+    m_Contraption->UpdateLinkedGroups();
+    EXPECT_EQ(0, m_Contraption->linkedGroups->Count());
+}
+
 // Loose parts take a step each: 101 of them finish within one call's 101 steps, 102 do not,
 // and that search is dropped, the parts keeping the groups they had; the parts hear that the
 // groups are ready either way.
