@@ -332,6 +332,25 @@ TEST_F(WheelTest, TheContactDirectionAimsAtTheFirstContactOffTheWheelsOwnCollide
     EXPECT_NEAR(1.0F, direction.y, 1e-6F);
 }
 
+// A wheel's contact does the part base's contact work too: resting on the ground layer it
+// records the ground contact, then aims its ground ray at the contact.
+TEST_F(WheelTest, AWheelsContactRecordsTheGroundAndAimsItsRay)
+{
+    auto* wheel = Wheel<WheelPart>(7, true);
+    ZozezEngine::GameObject* ground = Make("ground");
+    ground->set_layer(ContraptionTests::kGroundLayer);
+    ground->AddComponent<ZozezEngine::BoxCollider>();
+    RunGameFrame(0.2);
+    ASSERT_GT(ZozezEngine::Time::get_time(), 0.0F);
+    ZozezEngine::Collision* collision = Hit(ground, 0.0F);
+    collision->m_Contacts = Managed::Array<ZozezEngine::ContactPoint>::New(1);
+    (*collision->m_Contacts)[0].m_OtherCollider = ground->GetComponent<ZozezEngine::Collider>();
+    (*collision->m_Contacts)[0].m_Point = wheel->hubPosition + Vector3(0.0F, -0.5F, 0.0F);
+    wheel->OnCollisionStay(collision);
+    EXPECT_FLOAT_EQ(ZozezEngine::Time::get_time(), FieldOf<float>(wheel, "lastGroundContactTime"));
+    EXPECT_NEAR(-1.0F, wheel->contactDirection.y, 1e-5F);
+}
+
 TEST_F(WheelTest, MotorWheelsClimbTheSlopeAFreeCarRollsDown)
 {
     // The slope rises to the right, the way the wheels drive.
