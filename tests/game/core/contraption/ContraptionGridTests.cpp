@@ -542,6 +542,32 @@ TEST_F(GridTest, CellChangesAndTurnsTellTheFourNeighboursOnly)
     EXPECT_EQ(0, centre->orientationHooks);
 }
 
+// A part that joins on every side turns one step and tells itself and its neighbours; an
+// automatic turn towards a neighbour tells the neighbours as well.
+TEST_F(GridTest, TurnsAndAutomaticTurnsTellTheNeighbours)
+{
+    auto* turning = MakePart<SwitchablePart>(5);
+    turning->autoOrient = 1;
+    m_Contraption->PlacePart(0, 0, turning, false);
+    auto* beside = MakePart<SwitchablePart>(5);
+    m_Contraption->PlacePart(1, 0, beside, false);
+    EXPECT_TRUE(m_Contraption->TurnPart(turning));
+    EXPECT_EQ(3, turning->rotation) << "one step";
+    EXPECT_EQ(1, turning->orientationHooks) << "the turned part";
+    EXPECT_EQ(1, beside->orientationHooks) << "its neighbour";
+
+    Contraption* pair = MakeContraption("auto");
+    auto* frame = MakePart<SwitchablePart>(5);
+    pair->PlacePart(-1, 0, frame, false);
+    ContraptionPart* oneSided = Part(16, 2);
+    oneSided->connectionSides = 1; // right only
+    oneSided->autoOrient = 1;
+    pair->PlacePart(0, 0, oneSided, false);
+    pair->AutoOrientPart(oneSided);
+    ASSERT_TRUE(oneSided->CanJoinOnSide(2)) << "turned towards the frame";
+    EXPECT_EQ(1, frame->orientationHooks);
+}
+
 // The type counts take held parts in; the hook record answers for the latest value of each
 // hook; tearing down destroys every living part, passes over one already gone, and ends the run.
 TEST_F(GridTest, CountsTakeHeldPartsTheHookRecordKeepsLatestValuesAndTheTeardownEndsTheRun)

@@ -64,6 +64,34 @@ TEST_F(GroupTest, TenJoinedPartsTakeThreeStepsOfAtMostSixParts)
     EXPECT_EQ(0, m_Contraption->get_Parts()->Get(9)->get_GroupIndex());
 }
 
+// Parts queued twice are passed over without spending the step's budget of six: a hub joined
+// to seven parts that are also joined in a chain queues each of them again, and the second
+// step assigns the last two and completes the group by passing over the repeats.
+TEST_F(GroupTest, RepeatsInTheFrontierArePassedOverWithoutSpendingTheBudget)
+{
+    ContraptionPart* hub = Part(5);
+    m_Contraption->PlacePart(0, 0, hub, false);
+    ContraptionPart* previous = nullptr;
+    for (int32_t i = 1; i <= 7; ++i)
+    {
+        ContraptionPart* spoke = Part(5);
+        m_Contraption->PlacePart(i, 1, spoke, false);
+        m_Contraption->RecordJoint(hub, spoke, nullptr);
+        if (previous != nullptr)
+            m_Contraption->RecordJoint(previous, spoke, nullptr);
+        previous = spoke;
+    }
+    m_Contraption->ResetSearch();
+    PartSearch* search = m_Contraption->search;
+    m_Contraption->SearchStep(search);
+    EXPECT_EQ(0, search->groups->Count());
+    m_Contraption->SearchStep(search);
+    EXPECT_EQ(1, search->groups->Count()) << "completed in the second step";
+    m_Contraption->SearchStep(search);
+    EXPECT_TRUE(search->done);
+    EXPECT_EQ(8, m_Contraption->GetGroupPartCount(0));
+}
+
 TEST_F(GroupTest, PiecesAreNumberedInPartOrderAndHoldersKeepTheirHeldParts)
 {
     ContraptionPart* loose = Part(5);

@@ -672,6 +672,7 @@ TEST_F(RopeTest, ARopesOwnGroupLinksToItsEndsAndToTheEndLeft)
     ZozezEngine::Object::DestroyImmediate(rope->get_EndA()->get_gameObject());
     ASSERT_FALSE(rope->get_IsCut());
     EXPECT_TRUE(run->AreGroupsLinked(rope, far)) << "the end left";
+    EXPECT_TRUE(run->IsLinkedToPart(rope, nullptr, far)) << "an uncut rope without end A tests from end B";
     EXPECT_FALSE(run->AreGroupsLinked(rope, central)) << "nothing links to the end that went";
     EXPECT_FALSE(run->AreGroupsLinked(far, central));
 }
