@@ -307,6 +307,14 @@ TEST_F(GridTest, ATurnKeepsTheCachedReadinessAndACellChangeDoesNot)
     EXPECT_TRUE(m_Contraption->IsReadyToRun()) << "cached through the turn";
     m_Contraption->OnCellChanged(1, 0);
     EXPECT_FALSE(m_Contraption->IsReadyToRun());
+
+    // A removal at an empty cell still counts as a grid change.
+    m_Contraption->RemovePartAt(1, 0);
+    ASSERT_TRUE(m_Contraption->IsReadyToRun());
+    m_Contraption->PlacePart(1, 0, MakePart<UnsupportedPart>(16), false);
+    ASSERT_TRUE(m_Contraption->IsReadyToRun()) << "placed without a notice";
+    EXPECT_EQ(nullptr, m_Contraption->RemovePartAt(4, 4));
+    EXPECT_FALSE(m_Contraption->IsReadyToRun());
 }
 
 TEST_F(GridTest, TheFingerprintIgnoresRotationButNotOrder)
@@ -540,6 +548,13 @@ TEST_F(GridTest, CellChangesAndTurnsTellTheFourNeighboursOnly)
         EXPECT_EQ(2, part->orientationHooks) << part->gridX << ", " << part->gridY;
     EXPECT_EQ(0, diagonal->orientationHooks);
     EXPECT_EQ(0, centre->orientationHooks);
+
+    // The refresh after loading a build reaches every part once.
+    m_Contraption->RefreshOrientations();
+    for (SwitchablePart* part : neighbours)
+        EXPECT_EQ(3, part->orientationHooks) << part->gridX << ", " << part->gridY;
+    EXPECT_EQ(1, diagonal->orientationHooks);
+    EXPECT_EQ(1, centre->orientationHooks);
 }
 
 // A part that joins on every side turns one step and tells itself and its neighbours; an

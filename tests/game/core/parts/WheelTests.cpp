@@ -155,6 +155,22 @@ TEST_F(WheelTest, TheWheelVisualTurnsBySpeedOverCircumferenceAndTheWobbleRocksWi
     EXPECT_LT(ZozezEngine::Quaternion::Angle(WheelPart::TurnZ(rock), wheel->wobbleVisual->get_localRotation()), 0.05F);
 }
 
+// Without a turning visual the rocking one is the hub: its sphere gives the radius.
+TEST_F(WheelTest, AWheelWithoutATurningVisualMeasuresItsRockingVisual)
+{
+    ZozezEngine::GameObject* object = InactivePartObject({PartNames::kWobbleVisual});
+    object->get_transform()->GetChild(0)->get_gameObject()->AddComponent<ZozezEngine::SphereCollider>()->set_radius(0.75F);
+    auto* wheel = object->AddComponent<WheelPart>();
+    wheel->partType = 7;
+    object->SetActive(true);
+    wheel->SetUp();
+    EXPECT_EQ(nullptr, wheel->wheelVisual);
+    ASSERT_NE(nullptr, wheel->wobbleVisual);
+    EXPECT_EQ(wheel->wobbleVisual, wheel->hub);
+    EXPECT_FLOAT_EQ(0.75F, wheel->radius);
+    EXPECT_FLOAT_EQ(0.75F * 6.2831855F, wheel->circumference);
+}
+
 TEST_F(WheelTest, TheRollingSpeedIsMeasuredAgainstTheBodyUnderTheWheelUnlessItIsGround)
 {
     // A body moving at 3 along x just under the hub, the wheel moving at 5: a platform gives
