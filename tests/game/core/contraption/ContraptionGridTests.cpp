@@ -6,6 +6,7 @@
 #include "tests/game/core/contraption/ContraptionTestSupport.h"
 #include "tests/game/FieldOf.h"
 
+#include "Runtime/Serialize/ResourceManager.h"
 #include "game/core/contraption/AccessorySlot.h"
 #include "game/core/contraption/ContraptionNames.h"
 #include "game/hud/SoundManager.h"
@@ -16,6 +17,8 @@
 #include "tests/game/screens/ShippedData.h"
 #include "tests/managed/engine/RaisedBy.h"
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -199,6 +202,31 @@ TEST_F(GridTest, PrePlacedPartsAcceptOnlyWhatTheyCanHold)
     EXPECT_FALSE(ZozezEngine::IsAlive(loose));
     EXPECT_EQ(2, m_Contraption->get_Parts()->Count());
     EXPECT_EQ(fixed, m_Contraption->FindPartAt(0, 0));
+
+    // In a holding cell the held part decides: a fixed part held by a loose holder takes nothing.
+    Contraption* pair = MakeContraption("fixed held part");
+    pair->PlacePart(0, 0, MakePart<HolderPart>(5), false);
+    ContraptionPart* fixedHeld = MakePart<HeldPart>(36);
+    fixedHeld->prePlaced = true;
+    pair->PlacePart(0, 0, fixedHeld, false);
+    ASSERT_EQ(fixedHeld, pair->FindPartAt(0, 0)->enclosedPart);
+    EXPECT_FALSE(pair->CanPlaceAt(0, 0, MakePart<HeldPart>(42)));
+}
+
+// Taking a holder out of the part list lets go of its held part both ways; the cells stay.
+TEST_F(GridTest, RemovingAHolderFromTheListReleasesItsPartAndLeavesTheCells)
+{
+    ContraptionPart* holder = MakePart<HolderPart>(5);
+    m_Contraption->PlacePart(0, 0, holder, false);
+    ContraptionPart* held = MakePart<HeldPart>(36);
+    m_Contraption->PlacePart(0, 0, held, false);
+    ASSERT_EQ(held, holder->enclosedPart);
+    m_Contraption->RemovePart(holder);
+    EXPECT_EQ(nullptr, holder->enclosedPart);
+    EXPECT_EQ(nullptr, held->enclosingPart);
+    EXPECT_FALSE(m_Contraption->get_Parts()->Contains(holder));
+    EXPECT_TRUE(m_Contraption->get_Parts()->Contains(held));
+    EXPECT_EQ(holder, m_Contraption->FindPartAt(0, 0)) << "the cell map is not touched";
 }
 
 TEST_F(GridTest, MovingStaysInsideTheLevelsGrid)
@@ -215,6 +243,15 @@ TEST_F(GridTest, MovingStaysInsideTheLevelsGrid)
     EXPECT_EQ(a, m_Contraption->FindPartAt(-2, 1));
     EXPECT_EQ(b, m_Contraption->FindPartAt(-1, 2));
     EXPECT_EQ(nullptr, m_Contraption->FindPartAt(1, 0));
+
+    // A shift past the edge without asking first: the part it would take out stays where it
+    // was and leaves the cell map; the others move.
+    m_Contraption->MoveAllParts(4, 0);
+    EXPECT_EQ(a, m_Contraption->FindPartAt(2, 1));
+    EXPECT_EQ(-1, b->gridX);
+    EXPECT_EQ(2, b->gridY);
+    EXPECT_EQ(nullptr, m_Contraption->FindPartAt(-1, 2));
+    EXPECT_EQ(nullptr, m_Contraption->FindPartAt(3, 2));
 }
 
 TEST_F(GridTest, ReadinessNeedsTheCentralPartSupportedPartsAndTheRequiredGoals)
@@ -269,6 +306,14 @@ TEST_F(GridTest, ATurnKeepsTheCachedReadinessAndACellChangeDoesNot)
     m_Contraption->OnPartTurned(1, 0);
     EXPECT_TRUE(m_Contraption->IsReadyToRun()) << "cached through the turn";
     m_Contraption->OnCellChanged(1, 0);
+    EXPECT_FALSE(m_Contraption->IsReadyToRun());
+
+    // A removal at an empty cell still counts as a grid change.
+    m_Contraption->RemovePartAt(1, 0);
+    ASSERT_TRUE(m_Contraption->IsReadyToRun());
+    m_Contraption->PlacePart(1, 0, MakePart<UnsupportedPart>(16), false);
+    ASSERT_TRUE(m_Contraption->IsReadyToRun()) << "placed without a notice";
+    EXPECT_EQ(nullptr, m_Contraption->RemovePartAt(4, 4));
     EXPECT_FALSE(m_Contraption->IsReadyToRun());
 }
 
@@ -336,6 +381,13 @@ TEST_F(GridTest, BoundsFollowTheFocusPart)
     EXPECT_FLOAT_EQ(-2.0F, rect.x);
     EXPECT_FLOAT_EQ(5.0F, rect.width);
     EXPECT_FLOAT_EQ(4.0F, rect.height);
+    // Only downwards: the top edge and the width stay.
+    ZozezEngine::Rect low(0.0F, 0.0F, 1.0F, 1.0F);
+    Contraption::Encapsulate(low, 0.5F, -3.0F, 0.5F, 0.5F);
+    EXPECT_FLOAT_EQ(0.0F, low.x);
+    EXPECT_FLOAT_EQ(1.0F, low.width);
+    EXPECT_FLOAT_EQ(-3.0F, low.y);
+    EXPECT_FLOAT_EQ(4.0F, low.height);
 }
 
 // With the camera on the central part the bounds grow from it over the parts of the groups
@@ -496,6 +548,39 @@ TEST_F(GridTest, CellChangesAndTurnsTellTheFourNeighboursOnly)
         EXPECT_EQ(2, part->orientationHooks) << part->gridX << ", " << part->gridY;
     EXPECT_EQ(0, diagonal->orientationHooks);
     EXPECT_EQ(0, centre->orientationHooks);
+
+    // The refresh after loading a build reaches every part once.
+    m_Contraption->RefreshOrientations();
+    for (SwitchablePart* part : neighbours)
+        EXPECT_EQ(3, part->orientationHooks) << part->gridX << ", " << part->gridY;
+    EXPECT_EQ(1, diagonal->orientationHooks);
+    EXPECT_EQ(1, centre->orientationHooks);
+}
+
+// A part that joins on every side turns one step and tells itself and its neighbours; an
+// automatic turn towards a neighbour tells the neighbours as well.
+TEST_F(GridTest, TurnsAndAutomaticTurnsTellTheNeighbours)
+{
+    auto* turning = MakePart<SwitchablePart>(5);
+    turning->autoOrient = 1;
+    m_Contraption->PlacePart(0, 0, turning, false);
+    auto* beside = MakePart<SwitchablePart>(5);
+    m_Contraption->PlacePart(1, 0, beside, false);
+    EXPECT_TRUE(m_Contraption->TurnPart(turning));
+    EXPECT_EQ(3, turning->rotation) << "one step";
+    EXPECT_EQ(1, turning->orientationHooks) << "the turned part";
+    EXPECT_EQ(1, beside->orientationHooks) << "its neighbour";
+
+    Contraption* pair = MakeContraption("auto");
+    auto* frame = MakePart<SwitchablePart>(5);
+    pair->PlacePart(-1, 0, frame, false);
+    ContraptionPart* oneSided = Part(16, 2);
+    oneSided->connectionSides = 1; // right only
+    oneSided->autoOrient = 1;
+    pair->PlacePart(0, 0, oneSided, false);
+    pair->AutoOrientPart(oneSided);
+    ASSERT_TRUE(oneSided->CanJoinOnSide(2)) << "turned towards the frame";
+    EXPECT_EQ(1, frame->orientationHooks);
 }
 
 // The type counts take held parts in; the hook record answers for the latest value of each
@@ -607,6 +692,23 @@ TEST_F(GridTest, TheAccessoryTakesTheSlotItemsPlaceOnTheCentralPartUntilItComesO
     m_Contraption->set_AccessoryOn(true);
     ASSERT_TRUE(ZozezEngine::IsAlive(m_Contraption->accessory));
     EXPECT_EQ(nullptr, m_Contraption->accessory->get_transform()->get_parent());
+}
+
+// An accessory prefab that has gone missing is loaded from the resources again when the
+// accessory goes on.
+TEST_F(GridTest, AMissingAccessoryPrefabIsLoadedAgain)
+{
+    PlaceNew(0, 0, ContraptionPart::kTypeCentral);
+    ZozezEngine::GameObject* prefab = Make("accessory prefab");
+    std::string path = ContraptionNames::kAccessoryResource;
+    std::transform(path.begin(), path.end(), path.begin(), [](unsigned char c) { return std::tolower(c); });
+    GetResourceManager()->AddResource(path, prefab->GetInstanceID());
+    m_Contraption->accessoryPrefab = nullptr;
+    m_Contraption->set_AccessoryOn(true);
+    EXPECT_EQ(prefab, m_Contraption->accessoryPrefab);
+    ASSERT_TRUE(ZozezEngine::IsAlive(m_Contraption->accessory));
+    EXPECT_NE(prefab, m_Contraption->accessory) << "an instance is worn";
+    ZozezEngine::Object::DestroyImmediate(m_Contraption->accessory);
 }
 
 TEST_F(GridTest, TheAddOnGoesOnEveryCentralPartAndOnOnesPlacedWhileItIsOn)

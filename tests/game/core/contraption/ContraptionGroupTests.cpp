@@ -64,6 +64,34 @@ TEST_F(GroupTest, TenJoinedPartsTakeThreeStepsOfAtMostSixParts)
     EXPECT_EQ(0, m_Contraption->get_Parts()->Get(9)->get_GroupIndex());
 }
 
+// Parts queued twice are passed over without spending the step's budget of six: a hub joined
+// to seven parts that are also joined in a chain queues each of them again, and the second
+// step assigns the last two and completes the group by passing over the repeats.
+TEST_F(GroupTest, RepeatsInTheFrontierArePassedOverWithoutSpendingTheBudget)
+{
+    ContraptionPart* hub = Part(5);
+    m_Contraption->PlacePart(0, 0, hub, false);
+    ContraptionPart* previous = nullptr;
+    for (int32_t i = 1; i <= 7; ++i)
+    {
+        ContraptionPart* spoke = Part(5);
+        m_Contraption->PlacePart(i, 1, spoke, false);
+        m_Contraption->RecordJoint(hub, spoke, nullptr);
+        if (previous != nullptr)
+            m_Contraption->RecordJoint(previous, spoke, nullptr);
+        previous = spoke;
+    }
+    m_Contraption->ResetSearch();
+    PartSearch* search = m_Contraption->search;
+    m_Contraption->SearchStep(search);
+    EXPECT_EQ(0, search->groups->Count());
+    m_Contraption->SearchStep(search);
+    EXPECT_EQ(1, search->groups->Count()) << "completed in the second step";
+    m_Contraption->SearchStep(search);
+    EXPECT_TRUE(search->done);
+    EXPECT_EQ(8, m_Contraption->GetGroupPartCount(0));
+}
+
 TEST_F(GroupTest, PiecesAreNumberedInPartOrderAndHoldersKeepTheirHeldParts)
 {
     ContraptionPart* loose = Part(5);
@@ -169,6 +197,32 @@ TEST_F(GroupTest, ThePowerFactorCapsTheRatioAndBendsIt)
         EXPECT_NEAR(c.factor, contraption->GetPowerFactor(part), 1e-5F) << c.power << " over " << c.weight;
     }
     EXPECT_EQ(0.0F, m_Contraption->GetPowerFactor(Part(16))) << "no group";
+}
+
+// Finishing a search at once also recounts the controls and walks the rope links again from
+// the central part; without a central part nothing stays linked.
+TEST_F(GroupTest, FinishingASearchAtOnceRecountsTheControlsAndRelinksTheGroups)
+{
+    ContraptionPart* central = Part(ContraptionPart::kTypeCentral);
+    m_Contraption->PlacePart(0, 0, central, false);
+    auto* device = MakePart<SwitchablePart>(17);
+    device->powered = true;
+    device->facing = 1;
+    m_Contraption->PlacePart(1, 0, device, false);
+    m_Contraption->RecordJoint(central, device, nullptr);
+    m_Contraption->centralPart = central;
+    m_Contraption->linkedGroups->Add(5); // left from an earlier search
+
+    m_Contraption->ResetSearch();
+    ASSERT_FALSE(m_Contraption->HasPoweredCount(17, 1));
+    m_Contraption->UpdateConnectedGroups();
+    EXPECT_TRUE(m_Contraption->HasPoweredCount(17, 1));
+    ASSERT_EQ(1, m_Contraption->linkedGroups->Count());
+    EXPECT_EQ(central->get_GroupIndex(), m_Contraption->linkedGroups->Get(0));
+
+    m_Contraption->centralPart = nullptr;
+    m_Contraption->UpdateLinkedGroups();
+    EXPECT_EQ(0, m_Contraption->linkedGroups->Count());
 }
 
 // Loose parts take a step each: 101 of them finish within one call's 101 steps, 102 do not,

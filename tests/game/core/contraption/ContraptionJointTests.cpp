@@ -297,6 +297,74 @@ TEST_F(JointTest, AfterABreakTheFlagIsSetAtOnceAndTheRecordsOneFrameLater)
     EXPECT_EQ(3, m_Contraption->get_Groups()->Count());
 }
 
+// Whichever of the pair owns the broken weld, the clean-up lets the held part go: the holder
+// drops it and rebuilds its own copies, the held part is detached and makes its copies.
+TEST_F(JointTest, ABrokenWeldOfAHoldingPairReleasesTheHeldPartWhicheverOwnsIt)
+{
+    for (const bool holderOwns : {false, true})
+    {
+        SCOPED_TRACE(holderOwns ? "the holder owns the weld" : "the held part owns the weld");
+        Contraption* contraption = MakeContraption("holding pair");
+        ContraptionPart* holder = MakePart<HolderPart>(5, 1);
+        contraption->PlacePart(0, 0, holder, false);
+        ContraptionPart* held = MakePart<HeldPart>(36, 1);
+        contraption->PlacePart(0, 0, held, false);
+        ASSERT_EQ(held, holder->enclosedPart);
+        if (holderOwns)
+            contraption->CreateFixedJoint(holder, held);
+        else
+            contraption->CreateFixedJoint(held, holder);
+        ASSERT_TRUE(holder->get_ColliderCopies() == nullptr || holder->get_ColliderCopies()->Count() == 0);
+        ASSERT_TRUE(held->get_ColliderCopies() == nullptr || held->get_ColliderCopies()->Count() == 0);
+
+        ZozezEngine::Object::DestroyImmediate(contraption->get_Joints()->Get(0).joint);
+        holder->StartCoroutine(contraption->StartJointBreakHandling());
+        RunGameFrame();
+        EXPECT_EQ(0, contraption->get_Joints()->Count());
+        EXPECT_EQ(nullptr, holder->enclosedPart);
+        EXPECT_EQ(nullptr, held->enclosingPart);
+        ASSERT_NE(nullptr, held->get_ColliderCopies()) << "detached";
+        EXPECT_EQ(1, held->get_ColliderCopies()->Count());
+        ASSERT_NE(nullptr, holder->get_ColliderCopies()) << "the holder's copies rebuilt";
+        EXPECT_EQ(1, holder->get_ColliderCopies()->Count());
+    }
+}
+
+// A holder's fixed joints include those of the part it holds; the hinge of a custom joint does not count.
+TEST_F(JointTest, AHolderCollectsTheFixedJointsOfThePartItHolds)
+{
+    ContraptionPart* holder = MakePart<HolderPart>(5, 1);
+    m_Contraption->PlacePart(0, 0, holder, false);
+    ContraptionPart* held = MakePart<HeldPart>(36, 1);
+    m_Contraption->PlacePart(0, 0, held, false);
+    ContraptionPart* right = PlaceNew(1, 0, 5, 1);
+    ContraptionPart* above = PlaceNew(0, 1, 5, 1);
+    m_Contraption->CreateFixedJoint(right, held);
+    m_Contraption->CreateFixedJoint(holder, above);
+    ContraptionPart* hinged = MakePart<HingedPart>(8);
+    m_Contraption->PlacePart(-1, 0, hinged, false);
+    m_Contraption->CreateCustomJoint(hinged, holder);
+
+    Contraption::JointArray* slots = Contraption::JointArray::New(32);
+    ASSERT_EQ(2, m_Contraption->CollectFixedJoints(holder, slots));
+    EXPECT_EQ(m_Contraption->get_Joints()->Get(0).joint, (*slots)[0]) << "the held part's, in record order";
+    EXPECT_EQ(m_Contraption->get_Joints()->Get(1).joint, (*slots)[1]);
+    EXPECT_EQ(1, m_Contraption->CollectFixedJoints(above, slots));
+}
+
+// A custom joint prepares the other part's body before the part makes its joint to it.
+TEST_F(JointTest, ACustomJointPreparesTheOtherPartsBodyFirst)
+{
+    ContraptionPart* hinged = MakePart<HingedPart>(8);
+    m_Contraption->PlacePart(0, 0, hinged, false);
+    ContraptionPart* wheel = PlaceNew(1, 0, 5, 1);
+    ASSERT_EQ(nullptr, wheel->get_Body());
+    m_Contraption->CreateCustomJoint(hinged, wheel);
+    ASSERT_NE(nullptr, wheel->get_Body());
+    ASSERT_EQ(1, m_Contraption->get_Joints()->Count());
+    EXPECT_EQ(wheel->get_Body(), m_Contraption->get_Joints()->Get(0).joint->get_connectedBody());
+}
+
 // The clean-up is a coroutine of the contraption that a script can start by its name.
 TEST_F(JointTest, TheBreakHandlingStartsByItsName)
 {

@@ -691,6 +691,10 @@ TEST_F(RunTest, TheJointLockDecoratesFramesWithTheirNeighbours)
     built->PlacePartAndNotify(-1, 0, Part(7));
     EXPECT_EQ(JointLockDecoration::kLeft | JointLockDecoration::kRight | JointLockDecoration::kUp, decoration->sides)
         << "a grid change decorates again";
+    decoration->sides = 0;
+    built->OnPartTurned(-1, 0);
+    EXPECT_EQ(JointLockDecoration::kLeft | JointLockDecoration::kRight | JointLockDecoration::kUp, decoration->sides)
+        << "so does a turn";
 }
 
 TEST_F(RunTest, AnEjectedPieceFliesUnderGravitySpinsAndExpires)

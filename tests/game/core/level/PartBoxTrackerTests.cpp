@@ -4,6 +4,7 @@
 // or whose achievement is complete, or without the data table, goes.
 
 #include "tests/game/core/contraption/AchievementTestSupport.h"
+#include "tests/game/FieldOf.h"
 
 #include "Runtime/BaseClasses/Object.h"
 #include "game/core/level/CoreLevelNames.h"
@@ -110,6 +111,20 @@ TEST_F(PartBoxTrackerTest, NamedBoxesFoundEarlierCountWithoutAReport)
     EXPECT_EQ(1, tracker->total);
     EXPECT_EQ(1, tracker->collected);
     EXPECT_EQ(0, tracker->pendingBoxes->Count());
+    EXPECT_TRUE(Reported().empty());
+}
+
+// A tracker that goes takes its handler off every box it still waits for.
+TEST_F(PartBoxTrackerTest, ATrackerThatGoesLeavesTheBoxesItWaitsFor)
+{
+    CollectiblePickup* box = Box("WaitedBox");
+    Frames(1, 0.02);
+    PartBoxAchievementTracker* tracker = Tracker("WaitedBox");
+    ASSERT_EQ(1, tracker->pendingBoxes->Count());
+    ASSERT_NE(nullptr, FieldOf<PartBoxHandler*>(box, "collectedHandlers")) << "subscribed at start";
+    ZozezEngine::Object::DestroyImmediate(tracker->get_gameObject());
+    EXPECT_EQ(nullptr, FieldOf<PartBoxHandler*>(box, "collectedHandlers"));
+    box->Collect();
     EXPECT_TRUE(Reported().empty());
 }
 

@@ -617,6 +617,21 @@ TEST_F(LiftAndLinkTest, ALinkPartIgnoresTheActiveCollidersOfThePartItHolds)
     EXPECT_EQ(0u, pairFlags(stowed)) << "inactive at the start of the run: still colliding";
 }
 
+// Asked to refresh its collider copies, a link part makes none (the part it holds has its
+// own); a switch builds its own as a loose part would.
+TEST_F(LiftAndLinkTest, ALinkPartsRefreshMakesNoCopiesAndASwitchsMakesItsOwn)
+{
+    ContraptionPart* link = Family<LinkPart>(39, 1);
+    ContraptionPart* flip = Family<SwitchPart>(37, 2, {"on", "off"});
+    ASSERT_EQ(nullptr, link->get_ColliderCopies());
+    ASSERT_EQ(nullptr, flip->get_ColliderCopies());
+    link->RefreshColliderCopies();
+    flip->RefreshColliderCopies();
+    EXPECT_EQ(nullptr, link->get_ColliderCopies());
+    ASSERT_NE(nullptr, flip->get_ColliderCopies());
+    EXPECT_EQ(1, flip->get_ColliderCopies()->Count());
+}
+
 TEST_F(LiftAndLinkTest, ASwitchFlipsItsVisualsAndNeedsAHolder)
 {
     Contraption* built = MakeContraption("switched");
@@ -667,6 +682,7 @@ TEST_F(LiftAndLinkTest, ADragPartScrapesOnTheGroundAndFadesInTheAir)
     built->PlacePart(0, 0, Family<DragPart>(40, 2), false);
     Contraption* run = Run(built);
     auto* drag = run->get_Parts()->Get(0)->get_gameObject()->GetComponent<DragPart>();
+    EXPECT_TRUE(run->IsSupportAt(0, 0)) << "a drag part supports its neighbours";
     ZozezEngine::Rigidbody* body = drag->get_Body();
     EXPECT_FLOAT_EQ(0.5F, body->get_drag());
     EXPECT_FLOAT_EQ(1.0F, static_cast<::Rigidbody*>(::Object::IDToPointer(body->GetInstanceID()))->GetAngularDrag());

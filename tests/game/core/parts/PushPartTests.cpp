@@ -24,6 +24,7 @@
 #include "managed/engine/GameObject.h"
 #include "managed/engine/ParticleSystem.h"
 #include "managed/engine/Quaternion.h"
+#include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 
 #include <algorithm>
@@ -234,6 +235,18 @@ TEST_F(PushPartTest, AThrusterStepLeavesEveryChildAsItWas)
         }
 }
 
+// While the player builds, a thruster's physics step does nothing, however recent its last shot.
+TEST_F(PushPartTest, ABuiltThrusterNeitherPushesNorSqueezes)
+{
+    ThrusterPart* thruster = Thruster();
+    Contraption* built = MakeContraption("built");
+    built->PlacePart(0, 0, thruster, false);
+    thruster->lastFireTime = ZozezEngine::Time::get_time();
+    thruster->FixedUpdate();
+    EXPECT_FALSE(thruster->firing);
+    EXPECT_EQ(1.0F, thruster->get_transform()->get_localScale().y);
+}
+
 TEST_F(PushPartTest, UnderTheSupportRuleAPoweredPartNeedsASupportingNeighbour)
 {
     Contraption* built = MakeContraption("supports");
@@ -369,6 +382,32 @@ TEST_F(PushPartTest, APropellerRunsItsParticlesAndIsSwitchedOffWhenItsGroupLoses
     EXPECT_FLOAT_EQ(292.3F, copy->bladeAngle) << "the switch-off's spin-down follows the reset angle";
     copy->Activate();
     EXPECT_FALSE(copy->propellerOn);
+}
+
+// Switching a propeller runs its group's engines while it is on and stops them with it.
+TEST_F(PushPartTest, SwitchingAPropellerRunsTheEnginesOfItsGroup)
+{
+    PropellerPart* propeller = Family<PropellerPart>(13, 2, {"blade"});
+    propeller->blade = propeller->get_transform()->GetChild(0);
+    Contraption* contraption = MakeContraption("propeller group");
+    contraption->PlacePart(0, 0, propeller, false);
+    auto* engine = MakePart<SwitchablePart>(17);
+    engine->power = 2.0F;
+    contraption->PlacePart(1, 0, engine, false);
+    auto* other = MakePart<SwitchablePart>(17);
+    other->power = 2.0F;
+    contraption->PlacePart(5, 0, other, false);
+    contraption->RecordJoint(propeller, engine, nullptr);
+    contraption->RunSearchToEnd();
+    ASSERT_EQ(propeller->get_GroupIndex(), engine->get_GroupIndex());
+    ASSERT_NE(propeller->get_GroupIndex(), other->get_GroupIndex());
+    propeller->targetSpeed = 1700.0F;
+
+    static_cast<ContraptionPart*>(propeller)->SetEnabled(true);
+    EXPECT_TRUE(engine->on) << "the group's engine runs";
+    EXPECT_FALSE(other->on) << "another group's does not";
+    static_cast<ContraptionPart*>(propeller)->SetEnabled(false);
+    EXPECT_FALSE(engine->on);
 }
 
 TEST_F(PushPartTest, BothPropellerKindsTurnTheirBladeButOnlyTheFirstResetsItsSurfaceMaterial)

@@ -3,8 +3,8 @@
 // holds a hanging end within its length; a touch cuts it at the nearest segment (never below
 // 2 or above n - 2), the controls at segment 4, once; an overstretched link snaps it; the
 // line it draws through its segments, in two pieces after a cut and on from a rope before it;
-// a rope beside a rope continues it only at the same rotation; turning and orienting a rope
-// in the build grid.
+// a rope beside a rope continues it only at the same rotation; its ends are the links and
+// detachers beside it along its side; turning and orienting a rope in the build grid.
 
 #include "tests/game/FieldOf.h"
 #include "tests/game/core/parts/PartTestSupport.h"
@@ -16,6 +16,8 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/PropertyNames.h"
 #include "game/core/parts/LinkParts.h"
+#include "game/core/parts/PartNames.h"
+#include "game/core/parts/ReleaseParts.h"
 #include "game/core/parts/RopePart.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Material.h"
@@ -430,6 +432,68 @@ TEST_F(RopeTest, ARopeContinuesTheRopeBesideItOnlyAtTheSameRotation)
     }
 }
 
+// A rope's ends are the cells beside it along its side: left then right when it lies, above
+// then below when it stands. A link or a detacher there is an end; a plain part is not.
+TEST_F(RopeTest, ARopesEndsAreTheLinksAndDetachersAlongItsSide)
+{
+    enum End
+    {
+        kPlain,
+        kLink,
+        kDetacher,
+    };
+    struct Case
+    {
+        const char* what;
+        bool standing;
+        End first, second;
+    };
+    const Case cases[] = {
+        {"lying: a plain part on the left, a link on the right", false, kPlain, kLink},
+        {"lying: a link on the left, a detacher on the right", false, kLink, kDetacher},
+        {"standing: a link above, a plain part below", true, kLink, kPlain},
+        {"standing: a detacher above, a link below", true, kDetacher, kLink},
+    };
+    const auto end = [this](End kind) -> ContraptionPart*
+    {
+        if (kind == kPlain)
+            return Part(5);
+        if (kind == kLink)
+            return MakePart<LinkPart>(39, 1);
+        GameObject* object = InactivePartObject({});
+        for (const char* name : PartNames::kReleaseVisuals)
+            AddChild(object->get_transform(), name)->AddComponent<ZozezEngine::MeshRenderer>();
+        auto* detacher = object->AddComponent<SwapVisualPart>();
+        detacher->partType = 34;
+        detacher->connectionKind = 1;
+        object->SetActive(true);
+        return detacher;
+    };
+    float height = 20.0F;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Contraption* built = MakeContraption("rope ends");
+        built->get_transform()->set_position(Vector3(0.0F, height, 0.0F));
+        height += 15.0F;
+        RopePart* rope = Rope();
+        rope->rotation = c.standing ? 3 : 0;
+        ASSERT_EQ(c.standing ? ContraptionPart::kSidesUpDown : ContraptionPart::kSidesRightLeft,
+                  rope->GetRotatedCustomJointSide());
+        const int32_t cells[2][2] = {{c.standing ? 0 : -1, c.standing ? 1 : 0}, {c.standing ? 0 : 1, c.standing ? -1 : 0}};
+        built->PlacePart(cells[0][0] - 1, cells[0][1] + 1, Part(10), false);
+        built->PlacePart(cells[0][0], cells[0][1], end(c.first), false);
+        built->PlacePart(0, 0, rope, false);
+        built->PlacePart(cells[1][0], cells[1][1], end(c.second), false);
+        Contraption* run = Run(built);
+        auto* copy = At<RopePart>(run, 0, 0);
+        ASSERT_NE(nullptr, copy);
+        EXPECT_EQ(c.first == kPlain ? nullptr : run->FindPartAt(cells[0][0], cells[0][1]), copy->get_EndA());
+        EXPECT_EQ(c.second == kPlain ? nullptr : run->FindPartAt(cells[1][0], cells[1][1]), copy->get_EndB());
+        ZozezEngine::Object::DestroyImmediate(run->get_gameObject());
+    }
+}
+
 // The rope's own body is kinematic at its build cell: its box must not become a copy that
 // holds the contraption there, so a rope's end drives away with the rest.
 TEST_F(RopeTest, TheRopesOwnBoxNeitherCopiesNorHoldsItsEnds)
@@ -608,6 +672,7 @@ TEST_F(RopeTest, ARopesOwnGroupLinksToItsEndsAndToTheEndLeft)
     ZozezEngine::Object::DestroyImmediate(rope->get_EndA()->get_gameObject());
     ASSERT_FALSE(rope->get_IsCut());
     EXPECT_TRUE(run->AreGroupsLinked(rope, far)) << "the end left";
+    EXPECT_TRUE(run->IsLinkedToPart(rope, nullptr, far)) << "an uncut rope without end A tests from end B";
     EXPECT_FALSE(run->AreGroupsLinked(rope, central)) << "nothing links to the end that went";
     EXPECT_FALSE(run->AreGroupsLinked(far, central));
 }

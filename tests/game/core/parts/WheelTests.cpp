@@ -155,6 +155,22 @@ TEST_F(WheelTest, TheWheelVisualTurnsBySpeedOverCircumferenceAndTheWobbleRocksWi
     EXPECT_LT(ZozezEngine::Quaternion::Angle(WheelPart::TurnZ(rock), wheel->wobbleVisual->get_localRotation()), 0.05F);
 }
 
+// Without a turning visual the rocking one is the hub: its sphere gives the radius.
+TEST_F(WheelTest, AWheelWithoutATurningVisualMeasuresItsRockingVisual)
+{
+    ZozezEngine::GameObject* object = InactivePartObject({PartNames::kWobbleVisual});
+    object->get_transform()->GetChild(0)->get_gameObject()->AddComponent<ZozezEngine::SphereCollider>()->set_radius(0.75F);
+    auto* wheel = object->AddComponent<WheelPart>();
+    wheel->partType = 7;
+    object->SetActive(true);
+    wheel->SetUp();
+    EXPECT_EQ(nullptr, wheel->wheelVisual);
+    ASSERT_NE(nullptr, wheel->wobbleVisual);
+    EXPECT_EQ(wheel->wobbleVisual, wheel->hub);
+    EXPECT_FLOAT_EQ(0.75F, wheel->radius);
+    EXPECT_FLOAT_EQ(0.75F * 6.2831855F, wheel->circumference);
+}
+
 TEST_F(WheelTest, TheRollingSpeedIsMeasuredAgainstTheBodyUnderTheWheelUnlessItIsGround)
 {
     // A body moving at 3 along x just under the hub, the wheel moving at 5: a platform gives
@@ -330,6 +346,25 @@ TEST_F(WheelTest, TheContactDirectionAimsAtTheFirstContactOffTheWheelsOwnCollide
     // A wheel without an own collider takes the first contact.
     EXPECT_TRUE(WheelPart::ContactDirection(contactsOf({{own, Vector3(1.0F, 3.0F, 0.0F)}}), nullptr, hub, direction));
     EXPECT_NEAR(1.0F, direction.y, 1e-6F);
+}
+
+// A wheel's contact does the part base's contact work too: resting on the ground layer it
+// records the ground contact, then aims its ground ray at the contact.
+TEST_F(WheelTest, AWheelsContactRecordsTheGroundAndAimsItsRay)
+{
+    auto* wheel = Wheel<WheelPart>(7, true);
+    ZozezEngine::GameObject* ground = Make("ground");
+    ground->set_layer(ContraptionTests::kGroundLayer);
+    ground->AddComponent<ZozezEngine::BoxCollider>();
+    RunGameFrame(0.2);
+    ASSERT_GT(ZozezEngine::Time::get_time(), 0.0F);
+    ZozezEngine::Collision* collision = Hit(ground, 0.0F);
+    collision->m_Contacts = Managed::Array<ZozezEngine::ContactPoint>::New(1);
+    (*collision->m_Contacts)[0].m_OtherCollider = ground->GetComponent<ZozezEngine::Collider>();
+    (*collision->m_Contacts)[0].m_Point = wheel->hubPosition + Vector3(0.0F, -0.5F, 0.0F);
+    wheel->OnCollisionStay(collision);
+    EXPECT_FLOAT_EQ(ZozezEngine::Time::get_time(), FieldOf<float>(wheel, "lastGroundContactTime"));
+    EXPECT_NEAR(-1.0F, wheel->contactDirection.y, 1e-5F);
 }
 
 TEST_F(WheelTest, MotorWheelsClimbTheSlopeAFreeCarRollsDown)
