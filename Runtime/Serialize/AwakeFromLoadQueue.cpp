@@ -142,6 +142,44 @@ void AwakeFromLoadQueue::AwakeSortedByID(AwakeFromLoadMode mode)
         AwakeBucketSortedByID(bucket, mode);
 }
 
+namespace
+{
+// Sorts a list whose keys are all different: the order that comes out is the one order of
+// the keys, however it is reached. Objects made one after the other come with falling
+// identifiers, so a copy's scripts are queued in order, in reverse, or with a few out of
+// place: those take one pass (the insertion sort stops and hands over to a full sort when
+// the list is far from ordered). True when anything moved.
+template <class T, class Less> bool SortNearlyOrdered(std::vector<T>& list, Less before)
+{
+    const size_t count = list.size();
+    size_t descents = 0;
+    for (size_t i = 1; i < count; ++i)
+        descents += before(list[i], list[i - 1]) ? 1 : 0;
+    if (descents == 0)
+        return false;
+    if (descents == count - 1)
+    {
+        std::reverse(list.begin(), list.end());
+        return true;
+    }
+    size_t budget = 4 * count;
+    for (size_t i = 1; i < count; ++i)
+    {
+        T item = std::move(list[i]);
+        size_t j = i;
+        for (; j > 0 && before(item, list[j - 1]) && budget > 0; --j, --budget)
+            list[j] = std::move(list[j - 1]);
+        list[j] = std::move(item);
+        if (budget == 0)
+        {
+            std::sort(list.begin(), list.end(), before);
+            break;
+        }
+    }
+    return true;
+}
+} // namespace
+
 void AwakeFromLoadQueue::AwakeInOrder(AwakeFromLoadMode mode)
 {
     RepairTransformLinks();
@@ -160,12 +198,12 @@ void AwakeFromLoadQueue::AwakeInOrder(AwakeFromLoadMode mode)
             keyed.clear();
             for (const Item& item : m_Buckets[bucket])
                 keyed.push_back(Keyed{ScriptExecutionOrderOf(item.instanceID), item});
-            std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+            const bool moved = SortNearlyOrdered(keyed, [](const Keyed& a, const Keyed& b) {
                 if (a.order != b.order)
                     return a.order < b.order;
                 return a.item.instanceID > b.item.instanceID;
             });
-            for (size_t i = 0; i < keyed.size(); ++i)
+            for (size_t i = 0; moved && i < keyed.size(); ++i)
                 m_Buckets[bucket][i] = keyed[i].item;
         }
         AwakeBucket(bucket, mode);

@@ -70,8 +70,11 @@ void Contraption::OrderPartsByCell()
         if (IsAlive(part))
             keyed.push_back({CellOrderOf(part), part, i});
     }
-    // Parts of equal keys keep their sibling order.
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    // Parts of equal keys keep their sibling order; a build copied from an ordered one is in
+    // order already.
+    const auto before = [](const Keyed& a, const Keyed& b) { return a.key < b.key; };
+    if (!std::is_sorted(keyed.begin(), keyed.end(), before))
+        std::stable_sort(keyed.begin(), keyed.end(), before);
     bool inPlace = true;
     for (size_t i = 0; i < keyed.size() && inPlace; ++i)
         inPlace = keyed[i].sibling == static_cast<int32_t>(i);

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 class AwakeFromLoadQueueTest : public ::testing::Test
 {
 protected:
@@ -96,6 +99,55 @@ TEST_F(AwakeFromLoadQueueTest, ScriptsGoByExecutionOrderThenDescendingIdentifier
     queue.AwakeSortedByID(kAwakeActivated);
     EXPECT_EQ((std::vector<int32_t>{early->GetInstanceID(), second->GetInstanceID(), first->GetInstanceID()}),
               AwakenedIDs());
+}
+
+// Queues that come in order, reversed, with one or two scripts out of place, or shuffled
+// far from order all awaken in the one order of the rule.
+TEST_F(AwakeFromLoadQueueTest, ScriptsAwakenInTheRuleOrderHoweverTheyAreQueued)
+{
+    std::vector<TestScript*> scripts;
+    for (int i = 0; i < 40; ++i)
+        scripts.push_back(Make<TestScript>());
+    const auto ruleOrder = [](std::vector<TestScript*> list) {
+        std::sort(list.begin(), list.end(), [](TestScript* a, TestScript* b) {
+            if (a->m_ExecutionOrder != b->m_ExecutionOrder)
+                return a->m_ExecutionOrder < b->m_ExecutionOrder;
+            return a->GetInstanceID() > b->GetInstanceID();
+        });
+        std::vector<int32_t> ids;
+        for (TestScript* script : list)
+            ids.push_back(script->GetInstanceID());
+        return ids;
+    };
+    std::vector<TestScript*> newestFirst(scripts.rbegin(), scripts.rend());
+    std::vector<TestScript*> lastToFront = newestFirst;
+    std::rotate(lastToFront.begin(), lastToFront.end() - 1, lastToFront.end());
+    std::vector<TestScript*> twoSwapped = newestFirst;
+    std::swap(twoSwapped[3], twoSwapped[30]);
+    std::vector<TestScript*> shuffled = newestFirst;
+    for (size_t i = 0; i < shuffled.size(); ++i)
+        std::swap(shuffled[i], shuffled[(i * 17 + 5) % shuffled.size()]);
+    const struct
+    {
+        const char* name;
+        std::vector<TestScript*> queued;
+        bool mixedOrders;
+    } cases[] = {
+        {"in order", newestFirst, false},   {"reversed", scripts, false},        {"last to front", lastToFront, false},
+        {"two swapped", twoSwapped, false}, {"shuffled", shuffled, false},       {"shuffled, mixed orders", shuffled, true},
+        {"reversed, mixed orders", scripts, true},
+    };
+    for (const auto& c : cases)
+    {
+        for (size_t i = 0; i < scripts.size(); ++i)
+            scripts[i]->m_ExecutionOrder = c.mixedOrders ? static_cast<int>(i % 3) - 1 : 0;
+        AwakeLog().clear();
+        AwakeFromLoadQueue queue(kMemTempAlloc);
+        for (TestScript* script : c.queued)
+            queue.Add(*script);
+        queue.AwakeInOrder(kAwakeAfterCopy);
+        EXPECT_EQ(ruleOrder(c.queued), AwakenedIDs()) << c.name;
+    }
 }
 
 TEST_F(AwakeFromLoadQueueTest, DestroyedEntriesAreSkippedAndManagersGrowWithoutReserve)
