@@ -1,7 +1,8 @@
 // The messaging service against the stand-in: actors created, queried, changed and deleted;
 // messages told, asked, fetched (unread, backwards, in batches) and deleted, their argument
 // checks, request lines and expected statuses; node keys learnt
-// from 410 answers and refused when they could bend a header; answers with too few or too many ids end the job unreported;
+// from 410 answers, stored beside what else the store holds, and refused when they could bend a
+// header; answers with too few or too many ids end the job unreported;
 // the mailbox's syncs, its minute-by-minute monitoring, its erase and its refused sends.
 
 #include "source/talmor/messaging/Messaging.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -283,6 +285,54 @@ TEST_F(MessagingTest, TheStoredNodeIsFoundByTypeAndIdRunTogetherOrTheIndexIsAske
     }
 }
 
+// A node learnt from a 410 is written into the stored document beside everything else it
+// holds (a "nodes" member of another kind gives way); a creation asks with the node stored
+// under its type alone.
+TEST_F(MessagingTest, ALearntNodeKeepsTheRestOfTheStoreAndACreationUsesItsTypesNode)
+{
+    const std::string storageName = "quillon_messaging_" + aliceId;
+    // "@" stands for the node the service names.
+    const std::pair<const char*, std::string> cases[] = {
+        {R"({"keep":[1],"nodes":{"g":"nG"}})", R"({"keep":[1],"nodes":{"g":"nG","u":"@"}})"},
+        {R"({"nodes":[],"x":1})", R"({"nodes":{"u":"@"},"x":1})"},
+        {"", R"({"nodes":{"u":"@"}})"},
+    };
+    for (const auto& [stored, expected] : cases)
+    {
+        SCOPED_TRACE(stored);
+        {
+            bml::LocalStorage storage(storageName);
+            storage.setContent(stored);
+        }
+        events.clear();
+        bml::Message message("m");
+        messaging->tell(Messaging::ActorHandle("u"), &message, [this](bml::Message&) { events.push_back("told"); },
+                        Err("tell"));
+        ASSERT_TRUE(Events(1));
+        ASSERT_EQ(events[0], "told");
+        const std::vector<std::string> keys = messages->NodeKeys();
+        ASSERT_GE(keys.size(), 2u);
+        EXPECT_EQ(keys[keys.size() - 2], "_index");
+        std::string written = expected;
+        written.replace(written.find('@'), 1, keys.back());
+        bml::LocalStorage storage(storageName);
+        EXPECT_EQ(storage.getContent(), written);
+    }
+
+    {
+        bml::LocalStorage storage(storageName);
+        storage.setContent(R"({"nodes":{"g":"nG","g-":"nDash"}})");
+    }
+    events.clear();
+    messaging->createActor("g", Messaging::ActorPermissions(), "",
+                           [this](const Messaging::ActorHandle&) { events.push_back("created"); }, Err("create"));
+    ASSERT_TRUE(Events(1));
+    EXPECT_EQ(events[0], "created");
+    const std::vector<HttpTestRequest> creations = service->RequestsFor("/messaging/1.0/actor/g");
+    ASSERT_EQ(creations.size(), 1u);
+    EXPECT_EQ(creations[0].Header("Node-Key"), "nG");
+}
+
 // A type or id that holds path characters, or is a dot segment, stays inside its own path
 // segment.
 TEST_F(MessagingTest, ActorNamesAreEscapedInTheirPath)
@@ -321,8 +371,11 @@ TEST_F(MessagingTest, GoneAnswersAreFollowedElevenTimesAtMostAndAnUnreadableOneN
     messages->SetGoneAnswer(R"({"node":"elsewhere"})");
     before = messages->NodeKeys().size();
     bml::Message third("three");
+    const auto started = std::chrono::steady_clock::now();
     messaging->tell(own, &third, {}, Err("elsewhere"));
     ASSERT_TRUE(Events(3));
+    // A pause of a second before each run from the third on: nine in all.
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(9000));
     EXPECT_EQ(events[2], "elsewhere error 3");
     EXPECT_EQ(messages->NodeKeys().size() - before, 11u);
     EXPECT_EQ(messages->NodeKeys().back(), "elsewhere");
@@ -699,6 +752,9 @@ TEST_F(MessagingTest, AFailedMailboxStepIsRepeatedAlone)
     bml::Mailbox mailbox(identity.get());
     std::vector<int> states;
     mailbox.setStateChangedCallback([&](bml::Mailbox::StateType s) { states.push_back(s); });
+    // The box is empty: no step has anything new to report.
+    size_t batches = 0;
+    mailbox.setNewMessagesCallback([&](const std::vector<bml::Message>&) { ++batches; });
     CloudEndpointSwitch failing;
     failing.status = 500;
     service->SetSwitch("/messaging/1.0/actor/u/message", failing);
@@ -712,6 +768,13 @@ TEST_F(MessagingTest, AFailedMailboxStepIsRepeatedAlone)
     EXPECT_EQ(states, (std::vector<int>{1, 0, 1, 2}));
     // Phase 2 again, from the same (empty) cursor; phase 1 is not repeated.
     EXPECT_EQ(service->Count("/messaging/1.0/actor/u/message/unread"), unreadReads);
+    // Then an unread sync: nothing new, and still synced.
+    mailbox.sync();
+    ASSERT_TRUE(PumpUntil([&] { return states.size() == 6; }));
+    EXPECT_EQ(states, (std::vector<int>{1, 0, 1, 2, 1, 2}));
+    EXPECT_EQ(service->Count("/messaging/1.0/actor/u/message/unread"), unreadReads + 1);
+    EXPECT_EQ(batches, 0u);
+    EXPECT_TRUE(mailbox.getMessages().empty());
 
     // The messaging service's failure reaches the mailbox's callback in the mailbox's terms.
     const std::vector<std::pair<int, bml::Mailbox::ErrorCode>> answers{
