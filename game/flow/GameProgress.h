@@ -2,8 +2,9 @@
 // GameProgress: the player's progress in the encrypted progress store of the persistent
 // data folder (ProgressKeys::kFileName), offered through static typed operations whose
 // target selects the local store (1), the remote storage service (2) or both. Readers use
-// the store when bit 1 is set and ask the remote service only when it is clear and a
-// callback is given; writers act on every selected target. On top sit the key families
+// the store when the local bit is set and ask the remote service only when it is clear and a
+// callback is given; writers act on every selected target, except SetBool, which sends
+// remotely only when the local bit is clear. On top sit the key families
 // (fixed or composed keys, ProgressKeys.h), the first run, the upgrade of older stores to
 // version 5 and the sum of per-level counts.
 //

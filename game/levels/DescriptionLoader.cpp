@@ -580,14 +580,15 @@ void DescriptionLoader::ReadList(DescriptionReader& reader, System::Object* targ
         const int32_t count = MemberAccess::ListCount(list);
         if (MemberAccess::IsValueType(element) || MemberAccess::IsEngineObject(element))
         {
-            if (count < index)
-            {
-                MemberAccess::ListInsert(list, count, DefaultValue(element));
-                index = count + 1;
-            }
             System::Object* value = nullptr;
             if (MemberAccess::IsValueType(element))
             {
+                // An index past the end appends one default value and then the value read.
+                if (count < index)
+                {
+                    MemberAccess::ListInsert(list, count, DefaultValue(element));
+                    index = count + 1;
+                }
                 value = ReadValue(reader, depth + 1);
                 if (limit != nullptr && value != nullptr &&
                     Managed::GetObjectClass(value) == Managed::ClassOf<int32_t>())
@@ -595,7 +596,8 @@ void DescriptionLoader::ReadList(DescriptionReader& reader, System::Object* targ
             }
             else
             {
-                reader.GetDepth();
+                // An object element is only replaced or inserted: an index past the end is
+                // the list's range error.
                 ZozezEngine::Object* entry = reader.GetReference(IntOf(reader, MemberLine(reader)));
                 value = ZozezEngine::IsAlive(entry) ? entry : nullptr;
             }

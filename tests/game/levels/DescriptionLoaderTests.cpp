@@ -151,6 +151,17 @@ TEST_F(DescriptionLoaderTest, ListsAreResizedAndFilledByElement)
     EXPECT_EQ(9, m_Probe->items->Get(0)->weight);
     ASSERT_EQ(1, m_Probe->targets->get_Count());
     EXPECT_EQ(m_Referenced, m_Probe->targets->Get(0));
+
+    // Object elements take no default in front: one past the end appends, further out is the
+    // list's range error, which stops the build.
+    ApplyProbe("\t\tList targets\n\t\t\tint size = 1\n\t\t\tElement 1\n\t\t\t\tref value = 0\n");
+    ASSERT_EQ(2, m_Probe->targets->get_Count());
+    EXPECT_EQ(m_Referenced, m_Probe->targets->Get(1));
+    EXPECT_EQ(RaisedBy([this] {
+                  ApplyProbe("\t\tList targets\n\t\t\tint size = 1\n\t\t\tElement 3\n\t\t\t\tref value = 0\n");
+              }).rfind("System.ArgumentOutOfRangeException", 0),
+              0u);
+    EXPECT_EQ(1, m_Probe->targets->get_Count()) << "cut to its size, nothing padded";
 }
 
 // An array member: the holder's array property is copied into a new array of the length

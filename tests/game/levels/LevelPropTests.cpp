@@ -107,6 +107,24 @@ TEST_F(LevelSwitchTest, APresserPressesAndLeavingReleasesAfterTheDelayUnlessItCo
     EXPECT_EQ(2, Count(events->heard, "released 7")) << "after its own delay of 2 s";
 }
 
+// A press while a release is pending cancels it, so leaving again waits a whole delay of its
+// own instead of ending with the first one.
+TEST_F(LevelSwitchTest, APressCancelsThePendingReleaseAndLeavingAgainWaitsAWholeDelay)
+{
+    ObjectEventRecorder* events = Events();
+    LevelSwitch* floorSwitch = MakeSwitch(8);
+    ZozezEngine::Collider* presser = Presser();
+    floorSwitch->OnTriggerEnter(presser);
+    floorSwitch->OnTriggerExit(presser);
+    RunGameFrame(0.05);
+    floorSwitch->OnTriggerEnter(presser);
+    floorSwitch->OnTriggerExit(presser);
+    RunGameFrame(0.07);
+    EXPECT_EQ(0, Count(events->heard, "released 8")) << "0.12 s after the first exit, 0.07 s after the second";
+    Frames(2, 0.05);
+    EXPECT_EQ(1, Count(events->heard, "released 8")) << "once, after the second exit's delay";
+}
+
 TEST_F(LevelSwitchTest, APartOnThePresserLayerFallingThroughPressesAndReleasesIt)
 {
     ObjectEventRecorder* events = Events();

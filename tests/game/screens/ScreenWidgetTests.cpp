@@ -177,5 +177,13 @@ TEST_F(ScreenWidgetTest, TheToggleShowsOneChildAndTheMoverPingPongsAlongX)
     EXPECT_NEAR(expected, p.x, 1e-3F);
     EXPECT_EQ(2.0F, p.y);
     EXPECT_EQ(3.0F, p.z);
+
+    // Past x = 14 it comes back at the same speed.
+    for (int frame = 0; frame < 400 && Time::get_time() < 16.0F; ++frame)
+        RunGameFrame(0.25);
+    const float later = Time::get_time();
+    ASSERT_GT(later, 16.0F);
+    ASSERT_LT(later, 28.0F);
+    EXPECT_NEAR(28.0F - later, mover->get_transform()->get_position().x, 1e-3F) << "on its way back from 14";
 }
 } // namespace ScreenWidgetTests
