@@ -685,6 +685,42 @@ TEST_F(SlingshotCreatureTest, ALandingWithoutAHitReportsTheSecondAchievementAndT
     EXPECT_GT(creature->get_transform()->get_position().y, -0.2F) << "it rests on the ground, not below it";
 }
 
+// In flight a loss of more than 5 in speed from one frame to the next shows the impact, and
+// the sphere grows with the speed (0.015 per unit) but never below its own radius.
+TEST_F(SlingshotCreatureTest, AFlightShowsASuddenLossOfSpeedAndItsSphereGrowsWithTheSpeed)
+{
+    SlingshotCreature* creature = Creature(Vector3(-12.0F, 40.0F, 0.0F));
+    RunGameFrame(0.02);
+    Rigidbody* body = creature->GetComponent<Rigidbody>();
+    body->set_isKinematic(false);
+    auto* sphere = creature->GetComponent<ZozezEngine::SphereCollider>();
+    body->set_velocity(Vector3(100.0F, 0.0F, 0.0F));
+    creature->SetState(SlingshotCreature::kFlying);
+    struct Case
+    {
+        float speed;
+        bool impacted;
+        float radius;
+        const char* what;
+    };
+    const Case cases[] = {
+        {100.0F, false, 1.5F, "gaining speed is no impact"},
+        {95.0F, false, 1.425F, "a loss of 5 is none"},
+        {89.0F, true, 1.335F, "a loss of 6 is one"},
+        {20.0F, true, 0.5F, "slow: its own radius"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        body->set_velocity(Vector3(c.speed, 0.0F, 0.0F));
+        creature->Fly();
+        ASSERT_EQ(SlingshotCreature::kFlying, creature->get_State());
+        EXPECT_EQ(c.impacted, creature->get_Impacted());
+        EXPECT_EQ(c.impacted, Playing(creature, LevelNames::kCreatureImpact));
+        EXPECT_NEAR(c.radius, sphere->get_radius(), 1e-5F);
+    }
+}
+
 TEST_F(SlingshotCreatureTest, BoostAndSplitHappenInOneFrameAndTheClonesFlyOnTurnedByTheirAngles)
 {
     MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(80.0F, 1.0F, 4.0F), 0.0F);
