@@ -721,6 +721,54 @@ TEST_F(SlingshotCreatureTest, AFlightShowsASuddenLossOfSpeedAndItsSphereGrowsWit
     }
 }
 
+// Without its target an awake creature gathers no clear time, the draw does nothing and the
+// flight stops short while a boost is still to come (no boost, no landing); without its
+// animation the pull-back cannot run. Each time the creature holds its state and place.
+TEST_F(SlingshotCreatureTest, WithoutItsTargetOrItsAnimationTheCreatureHoldsItsState)
+{
+    RopeRenderer* band = Band(Vector3(-12.0F, 39.5F, 0.0F));
+    SlingshotCreature* creature = Creature(Vector3(-12.0F, 40.0F, 0.0F), 2.0F);
+    RunGameFrame(0.02);
+    ASSERT_EQ(band, FieldOf<RopeRenderer*>(creature, "band"));
+    ASSERT_EQ(nullptr, FieldOf<ContraptionPart*>(creature, "targetPart"));
+    ZozezEngine::Transform* t = creature->get_transform();
+    const Vector3 at = t->get_position();
+    const float& clock = FieldOf<float>(creature, "stateTime");
+    RunGameFrame(0.02); // a frame time for the handlers called below
+    for (int32_t state : {SlingshotCreature::kAwake, SlingshotCreature::kDrawing})
+    {
+        SCOPED_TRACE(state);
+        creature->SetState(state);
+        for (int i = 0; i < 3; ++i)
+            state == SlingshotCreature::kAwake ? creature->WaitForClearShot() : creature->Draw();
+        EXPECT_EQ(state, creature->get_State());
+        EXPECT_EQ(0.0F, clock);
+        EXPECT_EQ(at, t->get_position());
+    }
+    EXPECT_TRUE(band->IsIdle()) << "never grabbed";
+
+    Rigidbody* body = creature->GetComponent<Rigidbody>();
+    body->set_isKinematic(false);
+    body->set_velocity(Vector3(0.0F, 0.1F, 0.0F));
+    creature->SetState(SlingshotCreature::kFlying);
+    creature->Fly();
+    EXPECT_EQ(SlingshotCreature::kFlying, creature->get_State()) << "no landing while a boost is to come";
+    EXPECT_EQ(Vector3(0.0F, 0.1F, 0.0F), body->get_velocity()) << "and no boost";
+    creature->boostFactor = 0.0F;
+    creature->Fly();
+    EXPECT_EQ(SlingshotCreature::kLanded, creature->get_State()) << "nothing left that needs the target";
+
+    SlingshotCreature* stiff = Creature(Vector3(-20.0F, 40.0F, 0.0F));
+    ZozezEngine::Object::DestroyImmediate(stiff->GetComponent<ZozezEngine::Animation>());
+    RunGameFrame(0.02);
+    const Vector3 stiffAt = stiff->get_transform()->get_position();
+    stiff->SetState(SlingshotCreature::kPulledBack);
+    for (int i = 0; i < 30; ++i)
+        stiff->PullBack();
+    EXPECT_EQ(SlingshotCreature::kPulledBack, stiff->get_State());
+    EXPECT_EQ(stiffAt, stiff->get_transform()->get_position());
+}
+
 TEST_F(SlingshotCreatureTest, BoostAndSplitHappenInOneFrameAndTheClonesFlyOnTurnedByTheirAngles)
 {
     MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(80.0F, 1.0F, 4.0F), 0.0F);
