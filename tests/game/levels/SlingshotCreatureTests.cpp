@@ -77,6 +77,26 @@ TEST(SlingshotAimTest, TheFreePhaseEndsAfterItsStepBound)
     EXPECT_LT(m, 30.0F);
 }
 
+// The simulated flight boosts as the real one does: once the shot is nearer the target than
+// 0.707 of the target's distance from the origin its speed is multiplied, so a level shot at
+// a far, level target drops less on the way and passes closer. A factor of 0 or less is no
+// boost, the same as a factor of 1.
+TEST(SlingshotAimTest, TheSimulatedBoostCarriesALevelShotCloserAndNoFactorIsNoBoost)
+{
+    SlingshotAim::Shot shot; // mass 1, spring 75, no drag
+    const Vector3 r(20.0F, 0.0F, 0.0F);
+    const auto closest = [&shot, r](float factor)
+    {
+        shot.boostFactor = factor;
+        return SlingshotAim::SimulateShot(shot, Vector3(-1.0F, 0.0F, 0.0F), r, Vector3(), Vector3());
+    };
+    const float plain = closest(1.0F);
+    ASSERT_GT(plain, 2.0F) << "the unboosted shot drops by more than 2 units over 20";
+    EXPECT_LT(closest(2.0F), plain - 0.5F);
+    EXPECT_EQ(plain, closest(0.0F));
+    EXPECT_EQ(plain, closest(-2.0F));
+}
+
 // ---- The creature in a level ----
 
 class SlingshotCreatureTest : public PhysicsPropTest
