@@ -499,6 +499,37 @@ TEST_F(PartBoxTest, HidingSwitchesOffTheBoxWithEverythingBelowItAndShowingTurnsI
     }
 }
 
+// Hiding also takes the box's body out of the contacts, a collider of another kind with it;
+// showing brings the contacts back. A ball dropped on the box passes a hidden one.
+TEST_F(PartBoxTest, AHiddenBoxsBodyTakesNoContactsAndAShownOneDoes)
+{
+    for (bool hidden : {true, false})
+    {
+        SCOPED_TRACE(hidden ? "hidden" : "shown again");
+        const float x = hidden ? 300.0F : 320.0F;
+        GameObject* object = Make("round box");
+        object->get_transform()->set_position(Vector3(x, 100.0F, 0.0F));
+        auto* box = object->AddComponent<PartBox>();
+        object->AddComponent<ZozezEngine::SphereCollider>()->set_radius(1.0F);
+        object->AddComponent<ZozezEngine::Rigidbody>()->set_useGravity(false);
+        RunGameFrame(0.02);
+        box->SetHidden(true);
+        if (!hidden)
+            box->SetHidden(false);
+        GameObject* ball = Make("ball");
+        ball->get_transform()->set_position(Vector3(x, 103.0F, 0.0F));
+        ball->AddComponent<ZozezEngine::SphereCollider>()->set_radius(0.5F);
+        ball->AddComponent<ZozezEngine::Rigidbody>();
+        for (int frame = 0; frame < 60; ++frame)
+            RunGameFrame(0.02);
+        const float y = ball->get_transform()->get_position().y;
+        if (hidden)
+            EXPECT_LT(y, 98.0F) << "fell through";
+        else
+            EXPECT_GT(y, 100.5F) << "stopped on the box";
+    }
+}
+
 // The plain box's collect: its effect at the box's position and rotation, the box clip of the
 // level's sound set, hidden and collected, then the item signal; a second collect does nothing.
 TEST_F(PartBoxTest, APlainBoxCollectsOnceWithItsEffectAtItsPoseItsClipAndTheItemSignal)

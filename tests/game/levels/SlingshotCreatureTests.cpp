@@ -77,6 +77,26 @@ TEST(SlingshotAimTest, TheFreePhaseEndsAfterItsStepBound)
     EXPECT_LT(m, 30.0F);
 }
 
+// The simulated flight boosts as the real one does: once the shot is nearer the target than
+// 0.707 of the target's distance from the origin its speed is multiplied, so a level shot at
+// a far, level target drops less on the way and passes closer. A factor of 0 or less is no
+// boost, the same as a factor of 1.
+TEST(SlingshotAimTest, TheSimulatedBoostCarriesALevelShotCloserAndNoFactorIsNoBoost)
+{
+    SlingshotAim::Shot shot; // mass 1, spring 75, no drag
+    const Vector3 r(20.0F, 0.0F, 0.0F);
+    const auto closest = [&shot, r](float factor)
+    {
+        shot.boostFactor = factor;
+        return SlingshotAim::SimulateShot(shot, Vector3(-1.0F, 0.0F, 0.0F), r, Vector3(), Vector3());
+    };
+    const float plain = closest(1.0F);
+    ASSERT_GT(plain, 2.0F) << "the unboosted shot drops by more than 2 units over 20";
+    EXPECT_LT(closest(2.0F), plain - 0.5F);
+    EXPECT_EQ(plain, closest(0.0F));
+    EXPECT_EQ(plain, closest(-2.0F));
+}
+
 // ---- The creature in a level ----
 
 class SlingshotCreatureTest : public PhysicsPropTest
@@ -683,6 +703,90 @@ TEST_F(SlingshotCreatureTest, ALandingWithoutAHitReportsTheSecondAchievementAndT
     for (int frame = 0; frame < 60; ++frame)
         RunGameFrame(0.02);
     EXPECT_GT(creature->get_transform()->get_position().y, -0.2F) << "it rests on the ground, not below it";
+}
+
+// In flight a loss of more than 5 in speed from one frame to the next shows the impact, and
+// the sphere grows with the speed (0.015 per unit) but never below its own radius.
+TEST_F(SlingshotCreatureTest, AFlightShowsASuddenLossOfSpeedAndItsSphereGrowsWithTheSpeed)
+{
+    SlingshotCreature* creature = Creature(Vector3(-12.0F, 40.0F, 0.0F));
+    RunGameFrame(0.02);
+    Rigidbody* body = creature->GetComponent<Rigidbody>();
+    body->set_isKinematic(false);
+    auto* sphere = creature->GetComponent<ZozezEngine::SphereCollider>();
+    body->set_velocity(Vector3(100.0F, 0.0F, 0.0F));
+    creature->SetState(SlingshotCreature::kFlying);
+    struct Case
+    {
+        float speed;
+        bool impacted;
+        float radius;
+        const char* what;
+    };
+    const Case cases[] = {
+        {100.0F, false, 1.5F, "gaining speed is no impact"},
+        {95.0F, false, 1.425F, "a loss of 5 is none"},
+        {89.0F, true, 1.335F, "a loss of 6 is one"},
+        {20.0F, true, 0.5F, "slow: its own radius"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        body->set_velocity(Vector3(c.speed, 0.0F, 0.0F));
+        creature->Fly();
+        ASSERT_EQ(SlingshotCreature::kFlying, creature->get_State());
+        EXPECT_EQ(c.impacted, creature->get_Impacted());
+        EXPECT_EQ(c.impacted, Playing(creature, LevelNames::kCreatureImpact));
+        EXPECT_NEAR(c.radius, sphere->get_radius(), 1e-5F);
+    }
+}
+
+// Without its target an awake creature gathers no clear time, the draw does nothing and the
+// flight stops short while a boost is still to come (no boost, no landing); without its
+// animation the pull-back cannot run. Each time the creature holds its state and place.
+TEST_F(SlingshotCreatureTest, WithoutItsTargetOrItsAnimationTheCreatureHoldsItsState)
+{
+    RopeRenderer* band = Band(Vector3(-12.0F, 39.5F, 0.0F));
+    SlingshotCreature* creature = Creature(Vector3(-12.0F, 40.0F, 0.0F), 2.0F);
+    RunGameFrame(0.02);
+    ASSERT_EQ(band, FieldOf<RopeRenderer*>(creature, "band"));
+    ASSERT_EQ(nullptr, FieldOf<ContraptionPart*>(creature, "targetPart"));
+    ZozezEngine::Transform* t = creature->get_transform();
+    const Vector3 at = t->get_position();
+    const float& clock = FieldOf<float>(creature, "stateTime");
+    RunGameFrame(0.02); // a frame time for the handlers called below
+    for (int32_t state : {SlingshotCreature::kAwake, SlingshotCreature::kDrawing})
+    {
+        SCOPED_TRACE(state);
+        creature->SetState(state);
+        for (int i = 0; i < 3; ++i)
+            state == SlingshotCreature::kAwake ? creature->WaitForClearShot() : creature->Draw();
+        EXPECT_EQ(state, creature->get_State());
+        EXPECT_EQ(0.0F, clock);
+        EXPECT_EQ(at, t->get_position());
+    }
+    EXPECT_TRUE(band->IsIdle()) << "never grabbed";
+
+    Rigidbody* body = creature->GetComponent<Rigidbody>();
+    body->set_isKinematic(false);
+    body->set_velocity(Vector3(0.0F, 0.1F, 0.0F));
+    creature->SetState(SlingshotCreature::kFlying);
+    creature->Fly();
+    EXPECT_EQ(SlingshotCreature::kFlying, creature->get_State()) << "no landing while a boost is to come";
+    EXPECT_EQ(Vector3(0.0F, 0.1F, 0.0F), body->get_velocity()) << "and no boost";
+    creature->boostFactor = 0.0F;
+    creature->Fly();
+    EXPECT_EQ(SlingshotCreature::kLanded, creature->get_State()) << "nothing left that needs the target";
+
+    SlingshotCreature* stiff = Creature(Vector3(-20.0F, 40.0F, 0.0F));
+    ZozezEngine::Object::DestroyImmediate(stiff->GetComponent<ZozezEngine::Animation>());
+    RunGameFrame(0.02);
+    const Vector3 stiffAt = stiff->get_transform()->get_position();
+    stiff->SetState(SlingshotCreature::kPulledBack);
+    for (int i = 0; i < 30; ++i)
+        stiff->PullBack();
+    EXPECT_EQ(SlingshotCreature::kPulledBack, stiff->get_State());
+    EXPECT_EQ(stiffAt, stiff->get_transform()->get_position());
 }
 
 TEST_F(SlingshotCreatureTest, BoostAndSplitHappenInOneFrameAndTheClonesFlyOnTurnedByTheirAngles)
