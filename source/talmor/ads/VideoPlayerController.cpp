@@ -30,11 +30,14 @@ constexpr const char* kPlayerSource = "source/talmor/ads/ios/VideoPlayerControll
 constexpr int kAssetStatusFailed = 3;
 constexpr int kSpinnerStyleWhiteLarge = 0;
 
-// The player's view: its layout pass is the controller's.
+// The player's view, black behind the video: its layout pass is the controller's.
 class PlayerView : public UIKit::View
 {
 public:
-    explicit PlayerView(std::function<void()> layout) : UIKit::View(UIKit::Rect{}), m_Layout(std::move(layout)) {}
+    explicit PlayerView(std::function<void()> layout) : UIKit::View(UIKit::Rect{}), m_Layout(std::move(layout))
+    {
+        SetBackgroundColor(UIKit::Color::Black());
+    }
     void LayoutSubviews() override { m_Layout(); }
 
 private:

@@ -1298,6 +1298,20 @@ TEST(MraidPageScriptTest, PropertiesStatesAndListeners)
     EXPECT_EQ(fresh.Run("String(mraid.getExpandProperties().useCustomClose)"), "true");
     EXPECT_EQ(fresh.Run("document.requests.join('|')"),
               "js-call:useCustomClose?useCustomClose=true|js-call:playVideo?url=https%3A%2F%2Fv.example%2Fa%20b.mp4");
+
+    // Open and close go to the bridge; removing an event without naming a listener removes
+    // all of its listeners.
+    Page bridged;
+    bridged.Run(bml::ads::mraidPageScript());
+    bridged.Run("mraid.addEventListener('viewableChange', function a(v) { heard.push('a(' + v + ')'); });"
+                "mraid.addEventListener('viewableChange', function b(v) { heard.push('b(' + v + ')'); });"
+                "mraidbridge.fireChangeEvent({viewable: true});"
+                "mraid.removeEventListener('viewableChange');"
+                "mraidbridge.fireChangeEvent({viewable: false});"
+                "mraid.open('https://l.example/a b?c=1'); mraid.close();");
+    EXPECT_EQ(bridged.Run("heard.join('|') + ' ' + mraid.isViewable()"), "a(true)|b(true) false");
+    EXPECT_EQ(bridged.Run("document.requests.join('|')"),
+              "js-call:open?url=https%3A%2F%2Fl.example%2Fa%20b%3Fc%3D1|js-call:close");
 }
 
 // Each property rule, the first broken one reported and nothing taken from a refused set;

@@ -97,6 +97,8 @@ TEST(AdsTextTest, TextsBecomeFileAbsoluteOrRelativeUrls)
     EXPECT_FALSE(absolute->isRelative);
     EXPECT_FALSE(bml::ads::AdsUtils::stringToURL(std::string("has space")));
     EXPECT_FALSE(bml::ads::AdsUtils::stringToURL(std::nullopt));
+    // Ads images live in the resources' ads image folder.
+    EXPECT_EQ(bml::ads::AdsUtils::pathToImage("ads_skip"), "quillondata/images/ads/ads_skip");
 }
 
 TEST(AdsTextTest, RendererViewTakesOnlyImageAndRichMediaBanners)

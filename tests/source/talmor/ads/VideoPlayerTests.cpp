@@ -195,6 +195,7 @@ TEST_F(VideoPlayerTest, TheSpinnerRunsUntilReadyAndATapOnThePlayerSlidesTheProgr
         if (auto* found = dynamic_cast<UIKit::ActivityIndicatorView*>(view))
             spinner = found;
     ASSERT_NE(spinner, nullptr) << "the player's view carries its busy indicator";
+    EXPECT_EQ(player->view().GetBackgroundColor(), UIKit::Color::Black()) << "nothing shows through the player";
     EXPECT_EQ(spinner->GetStyle(), 0) << "large, white";
     EXPECT_TRUE(spinner->IsAnimating());
     EXPECT_FALSE(spinner->IsHidden());

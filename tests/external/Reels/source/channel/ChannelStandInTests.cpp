@@ -698,6 +698,7 @@ TEST_F(ChannelStandInTest, NewItemCountsForTheGroupAsked)
     EXPECT_FALSE(channelObject->checkNewContent(handler, "reelstv"));
     channelService->SetAnswer("/channel/1.2/content/videos/new", 200, R"({"newItems":4})");
     ASSERT_TRUE(Core().updateNewContent("reelstv", 1));
+    EXPECT_FALSE(Core().updateNewContent("reelstv", 1)) << "one count request at a time";
     ASSERT_TRUE(Until([&counted] { return counted == 4; }));
     EXPECT_EQ(4, channelObject->getNewContentCount("reelstv"));
     EXPECT_EQ(0, channelObject->getNewContentCount(""));
