@@ -24,7 +24,7 @@ struct LevelChallengeInfo
 struct LevelChallengeReader
 {
     // The level's challenge list, in the challenge comparer's order, as the panels take it;
-    // null when it has none.
+    // empty when it has none.
     std::function<System::Object*(LevelManager* level)> list;
     // Refreshes each challenge of such a list and puts a challenge of the second kind in
     // place of each one whose object carries the convertible kind.

@@ -843,7 +843,8 @@ public:
     // the positive limits with the largest.
     void SetupChallenges();
     ZZ_METHOD(SetupChallenges);
-    // The challenge list as the panels take it; null when the level has none.
+    // The challenge list as the panels take it (empty when the level has none); null only
+    // without the screens' reader.
     System::Object* get_Challenges() { return challenges; }
     ZZ_METHOD(get_Challenges);
     // The screens' name for the same list.

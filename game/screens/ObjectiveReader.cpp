@@ -58,8 +58,9 @@ void InstallObjectiveReader()
                 set = level->get_gameObject()->AddComponent<LevelObjectiveSet>();
             set->objectives = ChallengesUnder(holder);
         }
+        // A level without challenges has an empty list, as the panels take it.
         if (set == nullptr)
-            return nullptr;
+            return LevelObjectiveSet::ObjectiveList::New();
         LevelObjectiveSet::ObjectiveList* list = set->get_Objectives();
         SortChallenges(list);
         // The holder's challenges are numbered by their sorted place; a set's objectives

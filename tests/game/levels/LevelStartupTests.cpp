@@ -185,6 +185,30 @@ TEST_F(LevelStartupTest, TheChallengesComeFromTheObjectivesAndReachTheLabelTheLi
     EXPECT_EQ(LevelFlowNames::kChallengeLabelNone, Managed::ToUtf8(level->GetChallengeLabel()));
 }
 
+// A level with neither a challenge holder nor an objective set has an empty challenge list,
+// which the overview's goal panel and the results panel are handed like any other.
+TEST_F(LevelStartupTest, ALevelWithoutChallengesHasAnEmptyListThePanelsTake)
+{
+    ZozezEngine::GameObject* goal = m_GoalPanel->get_gameObject();
+    auto* goalObjectives = goal->AddComponent<ObjectivesPanel>();
+    goalObjectives->objectives = nullptr;
+    ZozezEngine::GameObject* results = Make(LevelNames::kResultsPanelPath);
+    results->get_transform()->set_parent(m_HudRoot->get_transform());
+    auto* resultsPanel = results->AddComponent<ResultsPanel>();
+
+    LevelManager* level = StartedLevel();
+    ASSERT_EQ(nullptr, LevelObjectiveSet::Of(level));
+    auto* list = Managed::As<LevelObjectiveSet::ObjectiveList>(level->get_Challenges());
+    ASSERT_NE(nullptr, list);
+    EXPECT_EQ(0, list->get_Count());
+    EXPECT_EQ(0, level->get_ChallengeLimits()->Count());
+    EXPECT_EQ(0.0F, level->get_LargestLimit());
+    level->SetGameState(4);
+    EXPECT_EQ(list, goalObjectives->objectives);
+    level->CompleteLevel();
+    EXPECT_EQ(static_cast<System::Object*>(list), resultsPanel->get_Challenges());
+}
+
 // The level's data holds its challenges under the holder: each child in order, one without
 // a challenge an empty entry; sorted by kind (empty entries last), numbered by the sorted
 // place, refreshed, and a challenge beside a time limit replaced by a timed one; shared with
