@@ -322,6 +322,14 @@ TEST_F(SpriteAnimatorTest, FailuresStopAtTheStepThatNeedsWhatIsMissing)
                       .find("System.ArgumentOutOfRangeException"));
     EXPECT_EQ(frameless->clips->get_Item(0), frameless->current) << "the clip is current before it fails";
 
+    // A mesh filter gone after preparing: the clip is current, then showing its frame fails.
+    SpriteAnimator* unfiltered = MakeAnimator("yellow", {Clip("shown", false, {{"red", 0.1F}})});
+    Object::DestroyImmediate(unfiltered->GetComponent<MeshFilter>());
+    ASSERT_FALSE(IsAlive(unfiltered->GetComponent<MeshFilter>()));
+    EXPECT_EQ(0u, RaisedBy([&] { unfiltered->Play(Managed::NewString("shown")); })
+                      .find("System.NullReferenceException"));
+    EXPECT_EQ(unfiltered->clips->get_Item(0), unfiltered->current);
+
     // No clip at all fails the same way: the old clip and the queued one are gone first.
     SpriteAnimationClip* a = Clip("a", false, {{"red", 0.5F}});
     SpriteAnimator* playing = MakeAnimator("yellow", {a, Clip("b", false, {{"red", 0.5F}})});
