@@ -577,6 +577,9 @@ TEST_F(ServiceCloud, StorageWritesReadsAndResolvesThroughItsDirector)
     EXPECT_EQ(service->State(accountId, "[my]/[client]/save").value, "ours");
     EXPECT_EQ(Describe(Raised([&] { storage->GetFromAccounts(nullptr, S("save"), nullptr, nullptr); })),
               "System.ArgumentNullException: std::vector< std::string > const & type is null");
+    // The list is looked at before the key.
+    EXPECT_EQ(Describe(Raised([&] { storage->GetFromAccounts(nullptr, nullptr, nullptr, nullptr); })),
+              "System.ArgumentNullException: std::vector< std::string > const & type is null");
     // The resolver's own body answers an empty text.
     EXPECT_EQ(Managed::ToUtf8(Bml::BmlPINVOKE::ServiceStorage_callResolveConflictCallbackSwigExplicitServiceStorage(
                   Bml::ServiceStorage::getCPtr(storage), 0, S("k"), S("a"), S("b"))),
