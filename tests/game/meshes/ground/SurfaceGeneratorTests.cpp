@@ -11,9 +11,11 @@
 #include "game/meshes/ground/MidpointProfile.h"
 #include "game/meshes/ground/OctaveNoise.h"
 #include "game/meshes/ground/PeakProfile.h"
+#include "game/meshes/ground/SurfaceDefaults.h"
 #include "game/meshes/ground/SurfaceGenerator.h"
 #include "game/savedata/Localization.h"
 #include "managed/engine/Collider.h"
+#include "managed/engine/Mesh.h"
 #include "managed/engine/Random.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
@@ -453,6 +455,82 @@ TEST_F(SurfaceGeneratorTest, PresetsCopyValuesNotNamesAndRefuseOtherKinds)
     EXPECT_EQ(2.0F, generator->walk->flatness);
 }
 
+// Every preset of the four kinds with its values; equal letters are one shared name, and the
+// table has eight names in all.
+TEST_F(SurfaceGeneratorTest, ThePresetTableHoldsEachKindsValuesUnderEightNames)
+{
+    using Table = GeneratorPresetTable;
+    const auto preset = [](int32_t kind, int32_t i) { return (*Table::GetPresets(kind))[i]; };
+    ASSERT_EQ(3, Table::GetPresets(Table::kNoise)->m_Length);
+    ASSERT_EQ(3, Table::GetPresets(Table::kMidpoint)->m_Length);
+    ASSERT_EQ(3, Table::GetPresets(Table::kPeaks)->m_Length);
+    ASSERT_EQ(2, Table::GetPresets(Table::kWalk)->m_Length);
+
+    const struct
+    {
+        int32_t octaves;
+        float frequency, persistence;
+    } noise[] = {{3, 0.02F, 0.3F}, {11, 0.001F, 0.51F}, {2, 0.117F, 0.155F}};
+    const struct
+    {
+        float cellSize, roughness;
+    } midpoint[] = {{0.025F, 0.082F}, {0.001F, 0.709F}, {0.084F, 0.327F}};
+    const struct
+    {
+        int32_t mode;
+        float density, randomHeightChance;
+    } peaks[] = {{1, 0.025F, 0.755F}, {2, 0.012F, 0.664F}, {1, 0.037F, 0.237F}};
+    const struct
+    {
+        float turn, segmentFrequency, flatness;
+    } walk[] = {{56.0F, 0.5F, 0.855F}, {39.0F, 0.269F, 2.0F}};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        auto* n = Managed::Cast<NoiseSettings>(preset(Table::kNoise, i));
+        EXPECT_EQ(noise[i].octaves, n->octaves);
+        EXPECT_EQ(noise[i].frequency, n->frequency);
+        EXPECT_EQ(noise[i].persistence, n->persistence);
+        auto* m = Managed::Cast<MidpointSettings>(preset(Table::kMidpoint, i));
+        EXPECT_EQ(midpoint[i].cellSize, m->cellSize);
+        EXPECT_EQ(midpoint[i].roughness, m->roughness);
+        EXPECT_FALSE(m->usePeaks);
+        auto* p = Managed::Cast<PeakSettings>(preset(Table::kPeaks, i));
+        EXPECT_EQ(peaks[i].mode, p->mode);
+        EXPECT_EQ(peaks[i].density, p->density);
+        EXPECT_EQ(peaks[i].randomHeightChance, p->randomHeightChance);
+        EXPECT_EQ(0.21F, p->shape);
+        EXPECT_FALSE(p->usePeaks);
+    }
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i);
+        auto* w = Managed::Cast<WalkSettings>(preset(Table::kWalk, i));
+        EXPECT_EQ(walk[i].turn, w->turn);
+        EXPECT_EQ(walk[i].segmentFrequency, w->segmentFrequency);
+        EXPECT_EQ(walk[i].flatness, w->flatness);
+    }
+
+    const struct
+    {
+        int32_t kind, index;
+        char letter;
+    } names[] = {{Table::kNoise, 0, 'A'},    {Table::kNoise, 1, 'B'},    {Table::kNoise, 2, 'C'},
+                 {Table::kMidpoint, 0, 'D'}, {Table::kMidpoint, 1, 'B'}, {Table::kMidpoint, 2, 'E'},
+                 {Table::kPeaks, 0, 'A'},    {Table::kPeaks, 1, 'F'},    {Table::kPeaks, 2, 'G'},
+                 {Table::kWalk, 0, 'A'},     {Table::kWalk, 1, 'H'}};
+    for (const auto& a : names)
+        for (const auto& b : names)
+        {
+            System::String* first = preset(a.kind, a.index)->name;
+            System::String* second = preset(b.kind, b.index)->name;
+            ASSERT_NE(nullptr, first);
+            ASSERT_NE(nullptr, second);
+            EXPECT_EQ(a.letter == b.letter, Managed::StringEquals(first, second))
+                << a.kind << "/" << a.index << " against " << b.kind << "/" << b.index;
+        }
+}
+
 // A turned area: its corners, bounds and a flat profile follow the turn about its centre;
 // validation keeps the size positive and user peaks inside; the point count rounds halves to
 // the even neighbour.
@@ -580,6 +658,86 @@ TEST_F(SurfaceGeneratorTest, PartialGenerationInsertsBeforeACurveRightOfTheArea)
     EXPECT_EQ(Vector2(-20, 40), inserted.front());
     EXPECT_EQ(Vector2(0, 50), inserted[1]);
     EXPECT_EQ(Vector2(130, 40), inserted.back());
+
+    // A curve left of the area whose last node is nearer the area's start than its first node
+    // is to the area's end: the points go after it.
+    SurfaceGenerator* left = MakeGenerator({{-100, 10}, {-50, 10}});
+    left->replaceWholeCurve = false;
+    left->Generate();
+    const std::vector<Vector2> appended = Nodes(left);
+    ASSERT_EQ(203U, appended.size());
+    EXPECT_EQ(Vector2(-100, 10), appended[0]);
+    EXPECT_EQ(Vector2(-50, 10), appended[1]);
+    EXPECT_EQ(Vector2(0, 50), appended[2]);
+    EXPECT_EQ(Vector2(100, 50), appended.back());
+}
+
+// A midpoint or peak profile on the user peaks is mixed in as it stands: the mix is not
+// normalised again, so the user peak at mid-height stays there.
+TEST_F(SurfaceGeneratorTest, AProfileOnTheUserPeaksIsNotNormalisedAgainInTheMix)
+{
+    const Rect rect(-50, -50, 100, 100);
+    for (const int32_t method : {1, 2})
+    {
+        SCOPED_TRACE(method == 1 ? "midpoint" : "peaks");
+        SurfaceGenerator* generator = MakeGenerator({});
+        generator->midpoint->usePeaks = true;
+        generator->peaks->usePeaks = true;
+        generator->peaks->mode = PeakProfile::kLinear;
+        generator->peaks->shape = 0.0F;
+        generator->peaks->randomHeightChance = 0.0F;
+        generator->userPeaks->Add(GeneratorPoint::New(Vector2(0, 0)));
+        (*generator->weights)[method] = 1.0F;
+        const int32_t count = generator->PointCount();
+
+        auto* expected = Managed::Array<float>::New(count);
+        ZozezEngine::Random::set_seed(3);
+        if (method == 1)
+            HeightProfiles::Midpoint(generator->midpoint, expected, rect, PointsOf({{0, 0}}));
+        else
+            HeightProfiles::Peaks(generator->peaks, expected, rect, PointsOf({{0, 0}}));
+        const auto [low, high] = std::minmax_element(expected->begin(), expected->end());
+        ASSERT_FALSE(*low == 0.0F && *high == 1.0F) << "a profile that normalising would leave as it is";
+
+        ZozezEngine::Random::set_seed(3);
+        generator->Generate();
+        const std::vector<Vector2> nodes = Nodes(generator);
+        ASSERT_EQ(static_cast<size_t>(count), nodes.size());
+        for (int32_t j = 0; j < count; ++j)
+            ASSERT_NEAR((*expected)[j] * 100.0F, nodes[static_cast<size_t>(j)].y, 1e-3F) << j;
+        // The midpoint pins the peak to its coarse point 128 (steps of 64), the peaks read it at 100.
+        EXPECT_NEAR(50.0F, nodes[method == 1 ? 128U : 100U].y, 1e-3F) << "the user peak";
+    }
+}
+
+// An area narrower than half a point spacing generates nothing; a profile that would take the
+// surface past its node limit leaves the nodes as they were, yet the surface is rebuilt.
+TEST_F(SurfaceGeneratorTest, ANarrowAreaGeneratesNothingAndTooManyPointsLeaveTheNodesButRebuild)
+{
+    const std::vector<Vector2> curve = {{10, 20}, {90, 30}};
+    const auto fillMesh = [](SurfaceGenerator* generator) -> ZozezEngine::Mesh* {
+        GameObject* child = generator->GetSurface()->get_ColliderBuilder()->get_FillObject();
+        auto* filter = child != nullptr ? child->GetComponent<ZozezEngine::MeshFilter>() : nullptr;
+        return ZozezEngine::IsAlive(filter) && ZozezEngine::IsAlive(filter->get_sharedMesh()) ? filter->get_sharedMesh()
+                                                                                              : nullptr;
+    };
+
+    SurfaceGenerator* narrow = MakeGenerator(curve);
+    narrow->areaSize = Vector2(0.2F, 100);
+    narrow->GetSurface()->closed = true;
+    narrow->Generate();
+    EXPECT_EQ(curve, Nodes(narrow));
+    EXPECT_TRUE(narrow->GetSurface()->closed) << "nothing happened";
+
+    SurfaceGenerator* dense = MakeGenerator(curve);
+    dense->pointSpacing = 0.01F;
+    ASSERT_GT(dense->PointCount(), SurfaceDefaults::maxNodeCount);
+    ASSERT_EQ(nullptr, fillMesh(dense));
+    dense->Generate();
+    EXPECT_EQ(curve, Nodes(dense));
+    ZozezEngine::Mesh* fill = fillMesh(dense);
+    ASSERT_NE(nullptr, fill) << "rebuilt all the same";
+    EXPECT_LT(0, fill->get_vertexCount());
 }
 
 TEST_F(SurfaceGeneratorTest, NoPointsEmptyTheWholeCurveOrTheAreaAndLeaveACurveBesideIt)
