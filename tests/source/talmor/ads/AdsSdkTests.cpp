@@ -101,6 +101,10 @@ class AdsSdkTest : public testing::Test
 protected:
     void SetUp() override
     {
+        // The cache's files go to a folder of the test's own.
+        savedCache = io::getCachePath();
+        io::setCachePath(MakeTestTempDir("ads-sdk-cache"));
+        cache = lang::Ptr<bml::ContentCache>(new bml::ContentCache("ads-sdk", 1 << 20));
         g_Journal = &journal;
         ObjC::RegisterClass("FakeNetSdk", [] { return std::make_shared<FakeFactory>(); });
         ObjC::RegisterClass("PlainSdk", [] { return std::make_shared<ObjC::Object>(); });
@@ -110,6 +114,8 @@ protected:
         ObjC::UnregisterClass("FakeNetSdk");
         ObjC::UnregisterClass("PlainSdk");
         g_Journal = nullptr;
+        cache = nullptr; // waits for its queued jobs, which write under the cache folder
+        io::setCachePath(savedCache);
     }
     lang::Ptr<bml::ads::AdsSdkView> Load(const AdMap& ad)
     {
@@ -120,7 +126,8 @@ protected:
 
     std::vector<std::string> journal;
     Listener listener;
-    lang::Ptr<bml::ContentCache> cache{new bml::ContentCache("ads-sdk", 1 << 20)};
+    std::string savedCache;
+    lang::Ptr<bml::ContentCache> cache;
 };
 
 TEST_F(AdsSdkTest, SettingsReachTheAdapterAsTexts)
@@ -434,8 +441,6 @@ TEST_F(AdsSdkTest, TheAdaptersFileIsHandedOverOnceAndFetchedAgainWhenGone)
 // view gives it back, so the cache no longer answers for it.
 TEST_F(AdsSdkTest, UnloadGivesTheAdaptersFileBackToTheCache)
 {
-    const std::string savedCache = io::getCachePath();
-    io::setCachePath(MakeTestTempDir("ads-sdk-cache"));
     const TestCertificates& certificates = GetTestCertificates();
     Foundation::SetSyncTrustedAuthorities(certificates.caFile);
     const HttpTestServer::Tls tls{certificates.serverCertFile, certificates.serverKeyFile};
@@ -458,7 +463,6 @@ TEST_F(AdsSdkTest, UnloadGivesTheAdaptersFileBackToTheCache)
     view->unload();
     EXPECT_EQ(cache->getCachedPath(file), "");
     Foundation::SetSyncTrustedAuthorities("");
-    io::setCachePath(savedCache);
 }
 
 } // namespace
