@@ -10,11 +10,19 @@
 #include "Basalt/source/lang/Log.h"
 #include "platform/objc/ObjectRuntime.h"
 #include "source/talmor/core/ContentCache.h"
+#include "platform/foundation/SyncRequest.h"
+#include "tests/support/HttpTestServer.h"
+#include "tests/support/TestCertificates.h"
+#include "tests/support/TestEnvironment.h"
+
+#include "Basalt/source/io/File.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -93,6 +101,10 @@ class AdsSdkTest : public testing::Test
 protected:
     void SetUp() override
     {
+        // The cache's files go to a folder of the test's own.
+        savedCache = io::getCachePath();
+        io::setCachePath(MakeTestTempDir("ads-sdk-cache"));
+        cache = lang::Ptr<bml::ContentCache>(new bml::ContentCache("ads-sdk", 1 << 20));
         g_Journal = &journal;
         ObjC::RegisterClass("FakeNetSdk", [] { return std::make_shared<FakeFactory>(); });
         ObjC::RegisterClass("PlainSdk", [] { return std::make_shared<ObjC::Object>(); });
@@ -102,6 +114,8 @@ protected:
         ObjC::UnregisterClass("FakeNetSdk");
         ObjC::UnregisterClass("PlainSdk");
         g_Journal = nullptr;
+        cache = nullptr; // waits for its queued jobs, which write under the cache folder
+        io::setCachePath(savedCache);
     }
     lang::Ptr<bml::ads::AdsSdkView> Load(const AdMap& ad)
     {
@@ -112,7 +126,8 @@ protected:
 
     std::vector<std::string> journal;
     Listener listener;
-    lang::Ptr<bml::ContentCache> cache{new bml::ContentCache("ads-sdk", 1 << 20)};
+    std::string savedCache;
+    lang::Ptr<bml::ContentCache> cache;
 };
 
 TEST_F(AdsSdkTest, SettingsReachTheAdapterAsTexts)
@@ -420,6 +435,34 @@ TEST_F(AdsSdkTest, TheAdaptersFileIsHandedOverOnceAndFetchedAgainWhenGone)
     lang::event::process(0.0f);
     EXPECT_EQ(journal, std::vector<std::string>({"cached  failed"}));
     EXPECT_FALSE(view->show()) << "not ready until the adapter says so";
+}
+
+// The file an adapter asked for stays in the cache while the view holds it; unloading the
+// view gives it back, so the cache no longer answers for it.
+TEST_F(AdsSdkTest, UnloadGivesTheAdaptersFileBackToTheCache)
+{
+    const TestCertificates& certificates = GetTestCertificates();
+    Foundation::SetSyncTrustedAuthorities(certificates.caFile);
+    const HttpTestServer::Tls tls{certificates.serverCertFile, certificates.serverKeyFile};
+    HttpTestServer server(&tls);
+    server.Route("/creative.bin", [](const HttpTestRequest&, HttpTestResponse& response) { response.SetText("bytes"); });
+    const std::string file = server.Url("/creative.bin");
+    auto view = Load({{"type", "otherSDK"}, {"adType", "interstitial"}, {"sdkConfig", R"([{"sdk":"FakeNet"}])"}});
+    ASSERT_NE(FakeAdapter::last, nullptr);
+    FakeAdapter::last->delegate->onCachingRequest(file, "bin");
+    for (int i = 0; i < 1000 && journal.size() < 3; ++i)
+    {
+        lang::event::process(0.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(journal.size(), 3u);
+    const std::string path = cache->getCachedPath(file);
+    ASSERT_FALSE(path.empty()) << journal.back();
+    EXPECT_EQ(journal.back(), "cached " + path + " ok");
+
+    view->unload();
+    EXPECT_EQ(cache->getCachedPath(file), "");
+    Foundation::SetSyncTrustedAuthorities("");
 }
 
 } // namespace

@@ -344,7 +344,8 @@ TEST_F(VideoPlacementTest, AVastPlacementPlaysItsResolvedMediaAndOpensItsClickTh
     stand->ServeMedia("inline.xml", "text/xml", Inline(stand->MediaUrl("clip.mp4"), TrackingUrl("inline-impression")));
     stand->SetAdFor(
         "vast", 200,
-        std::string(R"({"type":"ad","adType":"interstitial","contentType":"vast","linkId":"l5","content":)") +
+        std::string(R"({"type":"ad","adType":"interstitial","contentType":"vast","linkId":"l5",)") +
+            R"("trackingLinks":{"click":[")" + TrackingUrl("ad-click") + R"("]},"content":)" +
             Quoted(Wrapper(stand->MediaUrl("inline.xml"), TrackingUrl("wrapper-impression"))) + "}");
     stand->SetAdFor("loop", 200,
                     std::string(R"({"type":"ad","adType":"interstitial","contentType":"vast","content":)") +
@@ -383,6 +384,8 @@ TEST_F(VideoPlacementTest, AVastPlacementPlaysItsResolvedMediaAndOpensItsClickTh
     ASSERT_TRUE(Pump([&] { return Calls("track/link") == 1; }));
     EXPECT_EQ(stand->Calls("track/link")[0].Field("linkId"), "l5");
     EXPECT_EQ(stand->Calls("track/link")[0].Field("percentComplete"), "25");
+    // A video's link control sends the service's click call only, not the ad's click trackers.
+    EXPECT_FALSE(Pump([&] { return Tracked().size() > 2; }, 300)) << Tracked().back();
 }
 
 // A VAST ad is not loading while its wrappers are fetched: a download of the ad loaded

@@ -98,11 +98,16 @@ TEST_F(Graph, LoginAsksForTheBirthdayUnlessTheParameterSaysOtherwise)
     EXPECT_TRUE(log.contains("FacebookService login failed. (state changed to: 257), Error was: "));
 }
 
-// The profile comes from the "me" answer and the session; a logout forgets the account but
-// keeps the preferred one, and says so once.
+// The login is announced with the service as its object; the profile comes from the "me"
+// answer and the session; a logout forgets the account but keeps the preferred one, and says
+// so once.
 TEST_F(Graph, TheProfileIsTheSignedInUserAndALogoutForgetsTheAccount)
 {
+    int logins = 0;
+    UIKit::NotificationCenter::Default().AddObserver(
+        bml::kSocialServiceLoggedInNotification, facebook(), [&](const UIKit::Notification&) { ++logins; }, this);
     ASSERT_TRUE(login());
+    EXPECT_EQ(logins, 1);
     const bml::SocialServiceResponse answered = ask<bml::SocialServiceResponse>(
         [&](auto done) { facebook()->startRequest(std::make_shared<bml::SocialGetUserProfileRequest>(), done); });
     ASSERT_FALSE(answered.error.has_value());
