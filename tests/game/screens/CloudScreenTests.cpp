@@ -465,6 +465,9 @@ TEST_F(CloudScreenTest, TheChannelPlacementOpensTheChannelScreenForItsOwnActionW
 
     object->SetActive(false);
     EXPECT_EQ(nullptr, CloudServices::StateChanged) << "disabled: its handler left the event";
+    EXPECT_NE(nullptr, CloudServices::ChannelLoaded) << "the channel's states are heard from start to end";
+    ZozezEngine::Object::DestroyImmediate(object);
+    EXPECT_EQ(nullptr, CloudServices::ChannelLoaded) << "destroyed: its channel handler left too";
     CloudServices::instance = nullptr;
 }
 
