@@ -110,12 +110,18 @@ void ChannelPlacement::ShowIfAllowed()
         ShowWithoutReadyTest();
 }
 
-void ChannelPlacement::ShowWithoutReadyTest()
+bool ChannelPlacement::ScreenAllowsPlacement()
 {
     if (!FlagAOn())
-        return;
+        return false;
     auto* level = static_cast<LevelManager*>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelManager>()));
-    if (IsAlive(level) && level->get_GameState() != LevelState::RunPaused && level->get_GameState() != LevelState::BuildPaused)
+    return !IsAlive(level) || level->get_GameState() == LevelState::RunPaused ||
+           level->get_GameState() == LevelState::BuildPaused;
+}
+
+void ChannelPlacement::ShowWithoutReadyTest()
+{
+    if (!ScreenAllowsPlacement())
         return;
     if (Bml::ServiceAds* ads = CloudServices::get_Ads())
         ads->Show(PlacementName());

@@ -39,6 +39,8 @@ public:
     // no level or the level is paused (run paused or building paused).
     void ShowIfAllowed();
     ZZ_METHOD(ShowIfAllowed);
+    // The settings and the screen allow the placement: flag A on, and no level or a paused one.
+    static bool ScreenAllowsPlacement();
 
     static void LogEventWithValue(System::String* eventName, System::String* value);
     ZZ_METHOD(LogEventWithValue);

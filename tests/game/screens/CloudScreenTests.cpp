@@ -13,8 +13,10 @@
 #include "Runtime/Player/LevelLoading.h"
 #include "game/cloud/CloudServices.h"
 #include "game/core/GameTags.h"
+#include "game/core/LevelCodes.h"
 #include "game/hud/GameTime.h"
 #include "game/hud/InputLock.h"
+#include "game/levels/LevelManager.h"
 #include "game/levels/OnlineCheck.h"
 #include "game/meshes/news/NewsPanel.h"
 #include "game/meshes/sprites/TextureCellQuad.h"
@@ -463,7 +465,37 @@ TEST_F(CloudScreenTest, TheChannelPlacementOpensTheChannelScreenForItsOwnActionW
 
     object->SetActive(false);
     EXPECT_EQ(nullptr, CloudServices::StateChanged) << "disabled: its handler left the event";
+    EXPECT_NE(nullptr, CloudServices::ChannelLoaded) << "the channel's states are heard from start to end";
+    ZozezEngine::Object::DestroyImmediate(object);
+    EXPECT_EQ(nullptr, CloudServices::ChannelLoaded) << "destroyed: its channel handler left too";
     CloudServices::instance = nullptr;
+}
+
+// The placement shows only with flag A on, over a menu scene (no level) or a level paused in
+// its run or while building; any other level state keeps it away.
+TEST_F(CloudScreenTest, ThePlacementIsAllowedOverMenusAndPausedLevelsWithFlagAOnly)
+{
+    m_Settings->settings->flagA = false;
+    EXPECT_FALSE(ChannelPlacement::ScreenAllowsPlacement()) << "flag A off";
+    m_Settings->settings->flagA = true;
+    EXPECT_TRUE(ChannelPlacement::ScreenAllowsPlacement()) << "a menu scene";
+
+    auto* level = Make("level")->AddComponent<LevelManager>();
+    const struct
+    {
+        int32_t state;
+        bool allowed;
+    } cases[] = {{LevelState::Building, false},   {LevelState::BuildOverview, false}, {LevelState::Running, false},
+                 {LevelState::Completed, false},  {LevelState::RunPaused, true},      {LevelState::BuildPaused, true},
+                 {LevelState::Demonstration, false}};
+    for (const auto& c : cases)
+    {
+        level->gameState = c.state;
+        EXPECT_EQ(c.allowed, ChannelPlacement::ScreenAllowsPlacement()) << "level state " << c.state;
+    }
+    level->gameState = LevelState::RunPaused;
+    m_Settings->settings->flagA = false;
+    EXPECT_FALSE(ChannelPlacement::ScreenAllowsPlacement()) << "a paused level with flag A off";
 }
 
 // The placement's analytics give the event one parameter, the value under the scene key,
