@@ -763,12 +763,18 @@ TEST_F(ChannelStandInTest, DeepLinksAndSingleVideos)
     // the next link through.
     channelService->SetAnswer("/channel/1.2/content/videos/v6", 404, "{}");
     channelObject->openVideo("https://reels.example/reelstv/video/v6/group/reelstv", 0, 0);
-    ASSERT_TRUE(Until([this] { return channelService->Calls().back().path == "content/videos/v6"; }));
+    // Other requests may come in after it: it is enough that it was asked.
+    const auto requested = [this](const char* path)
+    {
+        const auto calls = channelService->Calls();
+        return std::any_of(calls.begin(), calls.end(), [path](const auto& call) { return call.path == path; });
+    };
+    ASSERT_TRUE(Until([&] { return requested("content/videos/v6"); }));
     // Refused while v6 is awaited; once its failure is in, v7 is asked for.
     channelService->SetAnswer("/channel/1.2/content/videos/v7", 200, VideoJson("v7"));
-    ASSERT_TRUE(Until([this] {
+    ASSERT_TRUE(Until([&] {
         channelObject->openVideo("https://reels.example/reelstv/video/v7/group/reelstv", 0, 0);
-        return channelService->Calls().back().path == "content/videos/v7";
+        return requested("content/videos/v7");
     }));
     ASSERT_TRUE(Until([this] { return Core().getView()->getVideo().id == "v7"; }));
 
