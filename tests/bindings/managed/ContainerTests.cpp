@@ -12,6 +12,7 @@
 #include "platform/runtime/List.h"
 #include "source/talmor/core/Social.h"
 #include "source/talmor/core/User.h"
+#include "source/talmor/leaderboard/Leaderboard.h"
 #include "source/talmor/payment/Payment.h"
 #include "source/talmor/storage/Assets.h"
 
@@ -49,6 +50,23 @@ extern "C" void* __wrap_CSharp_StringList_Repeat(const char* value, int32_t coun
     void* made = __real_CSharp_StringList_Repeat(value, count);
     s_MadeTextLists.push_back(made);
     return made;
+}
+// The result lists the native side makes empty, and the size each deleted one had then.
+static std::vector<void*> s_MadeResultLists;
+static std::map<void*, size_t> s_DeletedResultListSizes;
+extern "C" void* __real_CSharp_new_LeaderboardResults__SWIG_0();
+extern "C" void* __wrap_CSharp_new_LeaderboardResults__SWIG_0()
+{
+    void* made = __real_CSharp_new_LeaderboardResults__SWIG_0();
+    s_MadeResultLists.push_back(made);
+    return made;
+}
+extern "C" void __real_CSharp_delete_LeaderboardResults(void* self);
+extern "C" void __wrap_CSharp_delete_LeaderboardResults(void* self)
+{
+    if (self != nullptr)
+        s_DeletedResultListSizes[self] = static_cast<std::vector<bml::Leaderboard::Result>*>(self)->size();
+    __real_CSharp_delete_LeaderboardResults(self);
 }
 extern "C" void __real_CSharp_delete_StringList(void* self);
 extern "C" void __wrap_CSharp_delete_StringList(void* self)
@@ -334,6 +352,40 @@ TEST_F(Containers, ListBuiltFromACollectionCastsEachElement)
     EXPECT_EQ((std::vector<int>{walked->get_Item(0), walked->get_Item(1)}), (std::vector<int>{7, 0}))
         << "a value list's elements come boxed through the untyped Current";
     EXPECT_EQ(Failure([&] { StringList::New(static_cast<System::Object*>(S("not a collection"))); }),
+              "InvalidCastException <none>");
+}
+
+// A record list built from a collection appends in order up to a null entry, which the entry
+// point refuses with the element's own text; the half-built list is its proxy's, and the
+// finalizer deletes it with the entries appended before the refusal.
+TEST_F(Containers, ARecordListFromACollectionStopsAtANullEntryAndIsLeftToItsFinalizer)
+{
+    using Objects = System::Collections::Generic::List<System::Object*>;
+    Objects* entries = Objects::New();
+    entries->Add(Leaderboard_Result::New());
+    entries->Add(Leaderboard_Result::New());
+    entries->Add(nullptr);
+    entries->Add(Leaderboard_Result::New());
+    s_MadeResultLists.clear();
+    s_DeletedResultListSizes.clear();
+    EXPECT_EQ(Describe(Raised([&] { LeaderboardResults::New(static_cast<System::Object*>(entries)); })),
+              "System.ArgumentNullException: bml::Leaderboard::Result const & type is null");
+    EXPECT_FALSE(SWIGPendingException::get_Pending());
+    ASSERT_EQ(s_MadeResultLists.size(), 1u);
+    void* const halfBuilt = s_MadeResultLists[0];
+    for (int pass = 0; pass < 10 && !s_DeletedResultListSizes.contains(halfBuilt); ++pass)
+    {
+        ScrubStack();
+        Managed::Collect();
+        Managed::RunPendingFinalizers();
+    }
+    ASSERT_TRUE(s_DeletedResultListSizes.contains(halfBuilt));
+    EXPECT_EQ(s_DeletedResultListSizes[halfBuilt], 2u);
+
+    // Another class among the entries is the runtime's cast failure, not a null report.
+    Objects* mixed = Objects::New();
+    mixed->Add(Leaderboard_Score::New());
+    EXPECT_EQ(Failure([&] { LeaderboardResults::New(static_cast<System::Object*>(mixed)); }),
               "InvalidCastException <none>");
 }
 

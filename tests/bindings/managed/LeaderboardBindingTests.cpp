@@ -4,6 +4,7 @@
 #include "tests/bindings/managed/BindingFixture.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace BindingTest
@@ -137,6 +138,43 @@ TEST_F(LeaderboardScores, PropertiesResultsAndJson)
     }
     for (Leaderboard_Score* s : {empty, byAccount, score, back})
         s->Dispose();
+}
+
+// Every score and result member that takes a text or a record refuses null with its own text,
+// thrown by the member itself; the score it was asked about keeps what it had.
+TEST_F(LeaderboardScores, NullTextsAndRecordsAreRefusedByTheMemberTakingThem)
+{
+    Leaderboard_Score* score = Points(12);
+    score->SetProperty(S("car"), S("red"));
+    const char* const nullText = "System.ArgumentNullException: null string";
+    const char* const nullScore = "System.ArgumentNullException: bml::Leaderboard::Score const & type is null";
+    struct Case
+    {
+        const char* what;
+        std::function<void()> call;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"account id", [] { Leaderboard_Score::New(static_cast<System::String*>(nullptr)); }, nullText},
+        {"account id beside a level", [] { Leaderboard_Score::New(nullptr, S("7")); }, nullText},
+        {"level", [] { Leaderboard_Score::New(S("a"), nullptr); }, nullText},
+        {"copied score", [] { Leaderboard_Score::New(static_cast<Leaderboard_Score*>(nullptr)); }, nullScore},
+        {"JSON text", [] { Leaderboard_Score::FromJson(nullptr); }, nullText},
+        {"property key written", [&] { score->SetProperty(nullptr, S("blue")); }, nullText},
+        {"property key asked", [&] { score->HasProperty(nullptr); }, nullText},
+        {"property key read", [&] { score->GetProperty(nullptr); }, nullText},
+        {"ranked score", [] { Leaderboard_Result::New(1, nullptr); }, nullScore},
+        {"copied result", [] { Leaderboard_Result::New(static_cast<Leaderboard_Result*>(nullptr)); },
+         "System.ArgumentNullException: bml::Leaderboard::Result const & type is null"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(Describe(Raised(c.call)), c.expected) << c.what;
+        EXPECT_FALSE(Bml::SWIGPendingException::get_Pending()) << c.what;
+    }
+    EXPECT_EQ(Managed::ToUtf8(score->GetProperty(S("car"))), "red");
+    EXPECT_EQ(score->GetProperties()->get_Count(), 1);
+    score->Dispose();
 }
 
 } // namespace

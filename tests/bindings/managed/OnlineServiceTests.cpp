@@ -301,6 +301,17 @@ TEST_F(OnlineServices, ALeaveCancelsTheWaitAndRefusalsKeepTheirCodes)
     ASSERT_TRUE(Heard("alice joined 5 0"));
     EXPECT_EQ(Describe(Raised([&] { matchmaker->LeaveLobby(nullptr, nullptr); })),
               "System.ArgumentNullException: null string");
+    // A refused lobby name joins nothing: its delegate is never called and nobody waits.
+    Lines().clear();
+    EXPECT_EQ(Describe(Raised([&] {
+                  matchmaker->JoinLobby(nullptr, 20,
+                                        On<Bml::ServiceOnlineMatchmaker_JoinLobbyCallback>("OnAliceJoined", 3));
+              })),
+              "System.ArgumentNullException: null string");
+    PumpFor(100);
+    Bml::Cloud::Update();
+    EXPECT_TRUE(Lines().empty()) << testing::PrintToString(Lines());
+    EXPECT_EQ(lobbies->Waiting("green"), 0u);
 }
 
 TEST_F(OnlineServices, AttributesAreStoredReadAndMatchedOffline)

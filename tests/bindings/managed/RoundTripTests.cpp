@@ -187,6 +187,45 @@ TEST_F(RoundTrip, NullTextIsReportedAsNullStringAndNothingRuns)
     version->Dispose();
 }
 
+// The identity's set-up record: eight texts, empty when made, each property over its own
+// member, and a null write refused by the property itself with the old text kept.
+TEST_F(RoundTrip, IdentityParamsKeepEightTextsEachUnderItsOwnProperty)
+{
+    using Get = System::String* (Identity_Params::*)();
+    using Set = void (Identity_Params::*)(System::String*);
+    struct Member
+    {
+        const char* name;
+        Get get;
+        Set set;
+    };
+    const Member members[] = {
+        {"serverUrl", &Identity_Params::get_serverUrl, &Identity_Params::set_serverUrl},
+        {"clientId", &Identity_Params::get_clientId, &Identity_Params::set_clientId},
+        {"clientVersion", &Identity_Params::get_clientVersion, &Identity_Params::set_clientVersion},
+        {"clientSecret", &Identity_Params::get_clientSecret, &Identity_Params::set_clientSecret},
+        {"locale", &Identity_Params::get_locale, &Identity_Params::set_locale},
+        {"distributionChannel", &Identity_Params::get_distributionChannel, &Identity_Params::set_distributionChannel},
+        {"definition", &Identity_Params::get_definition, &Identity_Params::set_definition},
+        {"buildId", &Identity_Params::get_buildId, &Identity_Params::set_buildId},
+    };
+    Identity_Params* params = Identity_Params::New();
+    EXPECT_TRUE(params->swigCMemOwn);
+    for (const Member& m : members)
+        EXPECT_EQ(Managed::ToUtf8((params->*m.get)()), "") << m.name;
+    for (const Member& m : members)
+        (params->*m.set)(S(m.name));
+    for (const Member& m : members)
+    {
+        EXPECT_EQ(Describe(Raised([&] { (params->*m.set)(nullptr); })), "System.ArgumentNullException: null string")
+            << m.name;
+        EXPECT_FALSE(SWIGPendingException::get_Pending()) << m.name;
+    }
+    for (const Member& m : members)
+        EXPECT_EQ(Managed::ToUtf8((params->*m.get)()), m.name);
+    params->Dispose();
+}
+
 TEST_F(RoundTrip, FirstFailingArgumentDecidesTheText)
 {
     struct Case

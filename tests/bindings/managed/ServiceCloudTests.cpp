@@ -946,10 +946,31 @@ TEST_F(ServiceCloud, ScoresAreSubmittedAndRankedThroughTheLeaderboardsDirector)
     EXPECT_EQ(Heard::s_Lines[6], "board error 1");
     EXPECT_EQ(Heard::s_Lines[7], "board error 1");
     EXPECT_EQ(board.Queries().size() + board.QueryBodies().size(), asked);
-    EXPECT_EQ(Describe(Raised([&] { leaderboard->FetchScores(nullptr, nullptr, nullptr, nullptr); })),
-              "System.ArgumentNullException: std::vector< std::string > const & type is null");
-    EXPECT_EQ(Describe(Raised([&] { leaderboard->SubmitScore(nullptr, nullptr, nullptr); })),
-              "System.ArgumentNullException: bml::Leaderboard::Score const & type is null");
+    // Each refused member throws its own text at once; its delegates are never called and
+    // nothing reaches the service.
+    auto* onRanked = Make<Bml::ServiceLeaderboard_FetchScoresSuccessCallback>("OnRanked", 1);
+    auto* onSubmitted = Make<Bml::ServiceLeaderboard_SubmitScoreSuccessCallback>("OnSubmitted", 0);
+    const std::string nullText = "System.ArgumentNullException: null string";
+    const std::pair<std::function<void()>, std::string> refused[] = {
+        {[&] { leaderboard->FetchScores(nullptr, S("7"), onRanked, onError); },
+         "System.ArgumentNullException: std::vector< std::string > const & type is null"},
+        {[&] { leaderboard->FetchScores(ids, nullptr, onRanked, onError); }, nullText},
+        {[&] { leaderboard->SubmitScore(nullptr, onSubmitted, onError); },
+         "System.ArgumentNullException: bml::Leaderboard::Score const & type is null"},
+        {[&] { leaderboard->SubmitScores(nullptr, onSubmitted, onError); },
+         "System.ArgumentNullException: std::vector< bml::Leaderboard::Score > const & type is null"},
+        {[&] { leaderboard->FetchScore(nullptr, Make<Bml::ServiceLeaderboard_FetchScoreSuccessCallback>("OnOwn", 1), onError); },
+         nullText},
+        {[&] { leaderboard->Matchmake(nullptr, 0, 1, onRanked, onError); }, nullText},
+        {[&] { leaderboard->FetchTopScores(nullptr, 1, onRanked, onError); }, nullText},
+    };
+    const size_t sent = board.Submissions().size() + board.Queries().size() + board.QueryBodies().size();
+    for (const auto& [call, expected] : refused)
+        EXPECT_EQ(Describe(Raised(call)), expected);
+    PumpFor(300);
+    Bml::Cloud::Update();
+    EXPECT_EQ(Heard::s_Lines.size(), 8u) << Heard::s_Lines.back();
+    EXPECT_EQ(board.Submissions().size() + board.Queries().size() + board.QueryBodies().size(), sent);
     none->Dispose();
     ids->Dispose();
 }
