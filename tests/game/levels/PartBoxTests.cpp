@@ -232,11 +232,14 @@ TEST_F(PartBoxTest, AFirstOpeningGrantsThePartRaisesItsEventsAndArmsTheHintOnce)
         << "the part type by its name";
     GameProgress::SetBool(box->get_HintKey(), false, ProgressTarget::Local);
     const int32_t before = GameProgress::GetLevelPartCountA(Level(), 5);
+    const int32_t paidBefore = GameProgress::GetCurrency();
 
     box->Collect();
     CollectiblePickup::remove_AnyCollected(RecorderDelegate<PickupNotice>("OnPickup", 0));
     EXPECT_EQ(before + 3, GameProgress::GetLevelPartCountA(Level(), 5));
     EXPECT_TRUE(GameProgress::IsCollected(Level(), Text(name)));
+    EXPECT_EQ(paidBefore + 5, GameProgress::GetCurrency()) << "the first find pays the reward";
+    EXPECT_EQ(2, GameProgress::GetTieredMark(Level(), Text(name)));
     EXPECT_EQ(std::vector<std::string>({"item", "pickup", "box"}), events->heard);
     EXPECT_TRUE(box->hintPending);
 
@@ -690,6 +693,14 @@ TEST_F(PartBoxTest, ACurrencyPickupLogsItsEventThenOneCountersEventOnlyWithAnaly
     EXPECT_NE(std::string::npos,
               lines[1].find("\"currency_total\":\"" + std::to_string(GameProgress::GetCurrency()) + "\""))
         << lines[1];
+    // A part box reports its reward under its own source.
+    logger->logPath = Text(folder + "/pickup.jsonl");
+    MakeBox<CollectiblePickup>(UniqueName(), LevelNames::kPartBoxGroup)->Collect();
+    const std::vector<std::string> pickup = logLines(folder + "/pickup.jsonl");
+    ASSERT_FALSE(pickup.empty());
+    EXPECT_NE(std::string::npos, pickup[0].find(LevelAnalytics::kResourceEvent)) << pickup[0];
+    EXPECT_NE(std::string::npos, pickup[0].find(LevelNames::kPartBoxSource)) << pickup[0];
+    EXPECT_EQ(std::string::npos, pickup[0].find(LevelNames::kCurrencyBoxSource)) << pickup[0];
 
     // In a level the level entry is the flow's scene key as it stands, none included.
     int32_t& state = FieldOf<int32_t>(m_Flow, "state");

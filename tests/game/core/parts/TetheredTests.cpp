@@ -186,8 +186,8 @@ TEST_F(TetheredTest, TheAnchorIsSearchedFiveCellsDownPastPartsThatDoNotSupport)
     EXPECT_EQ(2, AttachCount(run, 1, 0));
 }
 
-// A pole (a plain part that answers the support query) carries a balloon; a frame in its
-// place does not.
+// A pole (a plain part that answers the support query) and a part of type 43 carry a balloon;
+// a frame in their place does not.
 TEST_F(TetheredTest, APoleCarriesTheBalloonAboveItAndAFrameDoesNot)
 {
     Contraption* built = MakeContraption("posts");
@@ -199,14 +199,25 @@ TEST_F(TetheredTest, APoleCarriesTheBalloonAboveItAndAFrameDoesNot)
     built->PlacePart(2, 0, Part(5), false);
     built->PlacePart(2, 1, Part(5), false);
     built->PlacePart(2, 2, Balloon(), false);
+    // A part of type 43 holds a tether without answering the support query.
+    built->PlacePart(3, 0, Part(5), false);
+    built->PlacePart(3, 1, Part(43), false);
+    built->PlacePart(3, 2, Balloon(), false);
     Contraption* run = Run(built);
     auto* onPole = At<TetheredPart>(run, 1, 2);
     auto* onFrame = At<TetheredPart>(run, 2, 2);
+    auto* onHolder = At<TetheredPart>(run, 3, 2);
     ASSERT_NE(nullptr, onPole);
     ASSERT_NE(nullptr, onFrame);
+    ASSERT_NE(nullptr, onHolder);
     EXPECT_EQ(At<TrueQueryPart>(run, 1, 1), FieldOf<ContraptionPart*>(onPole, "anchor"));
     EXPECT_TRUE(onPole->IsTied());
     EXPECT_EQ(nullptr, FieldOf<ContraptionPart*>(onFrame, "anchor")) << "frames carry no tethers";
+    ContraptionPart* holder = run->FindPartAt(3, 1);
+    ASSERT_NE(nullptr, holder);
+    EXPECT_FALSE(holder->IsSupport());
+    EXPECT_EQ(holder, FieldOf<ContraptionPart*>(onHolder, "anchor"));
+    EXPECT_TRUE(onHolder->IsTied());
 }
 
 // The tie: a light, damped body; a spring from below the balloon to the anchor's body, as
