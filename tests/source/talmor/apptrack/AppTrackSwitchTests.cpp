@@ -1,6 +1,6 @@
 // App tracking's switch in the session configuration, read through a logged-in identity
 // on the stand-in: only the exact text "false" under "<name>Enabled" keeps the client
-// from loading.
+// from loading, and a tracker without a client sends its events and sales nowhere.
 
 #include "source/talmor/apptrack/AppTrack.h"
 #include "source/talmor/apptrack/AppTrackSdk.h"
@@ -27,8 +27,11 @@ public:
     {
         g_Loads.push_back(key + " " + publisher);
     }
-    void event(const std::string&) override {}
-    void sale(const std::optional<std::string>&, const std::string&, const std::string&) override {}
+    void event(const std::string& token) override { g_Loads.push_back("event " + token); }
+    void sale(const std::optional<std::string>& name, const std::string& amount, const std::string&) override
+    {
+        g_Loads.push_back("sale " + name.value_or("") + " " + amount);
+    }
     void saleWithReceipt(const std::optional<std::string>&, const std::string&, const std::string&,
                          const std::vector<uint8_t>&, const std::string&) override
     {
@@ -83,9 +86,13 @@ TEST_F(AppTrackSwitch, OnlyTheExactFalseSwitchesTheClientOff)
         g_Loads.clear();
         ErrorLines errors;
         bml::AppTrack tracker(identity.get(), bml::AppTrack::Params{.name = "Recorder", .publisherId = "pub", .appId = "key"});
+        tracker.setEventTokens({{bml::AppTrack::Purchase, "sold"}, {static_cast<bml::AppTrack::Event>(1), "first"}});
+        tracker.event(static_cast<bml::AppTrack::Event>(1));
+        tracker.customEvent("own");
+        tracker.sale("0.99", "EUR");
         if (c.loads)
         {
-            EXPECT_EQ(g_Loads, std::vector<std::string>{"key pub"});
+            EXPECT_EQ(g_Loads, (std::vector<std::string>{"key pub", "event first", "event own", "sale sold 0.99"}));
             EXPECT_TRUE(errors.lines.empty());
         }
         else
