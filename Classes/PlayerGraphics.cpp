@@ -377,7 +377,7 @@ void ClearSceneIntermediateRenderers()
 // --- Device slots of the engine ---
 bool CreatePlayerGfxDevice(int)
 {
-    const GraphicsStartResult result = StartGraphics(IsBatchmode());
+    const GraphicsStartResult result = StartGraphics(IsBatchmode(), HasArg(kArgNoGraphics));
     s_PlayerRendering = result == GraphicsStartResult::kDevice;
     UIKit::Application* app = UIKit::Application::Shared();
     s_OnlyCapturedFramesDrawn = app != nullptr && app->GetHostKind() == UIKit::HostKind::kHeadless;

@@ -40,6 +40,7 @@ const OptionRow kOptionRows[] = {
      "data folder to start from, whatever its name (default: Data beside the program, else the installed "
      "share/zozez)"},
     {kArgBatchmode, nullptr, "batch mode: no window, no input, no audio output"},
+    {kArgNoGraphics, nullptr, "with -batchmode: start no graphics device (nothing is drawn, so no -screenshot)"},
     {kArgAutomated, nullptr,
      "automated (with -batchmode): play the episode of the data folder's Raw/Solutions by touches, print a line "
      "per level, exit 0 when every level is completed"},
@@ -252,6 +253,16 @@ bool ReadPlayerOptions(AppOptions& options, std::string& error, std::vector<std:
                                                  return true;
                                              }))
         return false;
+    if (HasArg(kArgNoGraphics) && !IsBatchmode())
+    {
+        error = "-nographics needs -batchmode: the game's window is drawn";
+        return false;
+    }
+    if (HasArg(kArgNoGraphics) && HasArg(kArgScreenshot))
+    {
+        error = "-screenshot needs a graphics device, and -nographics starts none";
+        return false;
+    }
     if (HasArg(kArgScreenshot))
     {
         if (!ReadPathOption(kArgScreenshot, "a folder", options.screenshotFolder, notices, error))

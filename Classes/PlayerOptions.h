@@ -10,6 +10,7 @@
 constexpr const char* kArgDataFolder = "datafolder";
 constexpr const char* kArgFrames = "frames";
 constexpr const char* kArgFullscreen = "fullscreen";
+constexpr const char* kArgNoGraphics = "nographics";
 constexpr const char* kArgSaveFolder = "savefolder";
 constexpr const char* kArgScreenshot = "screenshot";
 constexpr const char* kArgScreenshotFrames = "screenshot-frames";

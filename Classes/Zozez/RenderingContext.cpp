@@ -261,9 +261,24 @@ void RegisterGraphicsBackends()
     SetSelectedRenderingAPIQuery(&SelectedAPIForDevice);
 }
 
-GraphicsStartResult StartGraphics(bool batchMode)
+namespace
+{
+GraphicsStartResult StartWithoutRendering()
+{
+    GfxDevice* device = CreateGfxDevice(kGfxRendererNone, kGfxCreateDirect);
+    SetGfxDevice(device);
+    return device != nullptr ? GraphicsStartResult::kNoRendering : GraphicsStartResult::kFailed;
+}
+} // namespace
+
+GraphicsStartResult StartGraphics(bool batchMode, bool noGraphics)
 {
     RegisterGraphicsBackends();
+    if (batchMode && noGraphics)
+    {
+        ConsolePrintf("Batch mode: -nographics; running without rendering.\n");
+        return StartWithoutRendering();
+    }
     // Metal needs no EGL: with a Metal device the device is made straight away.
     if (g_SelectedAPI == apiNone && IsCandidateTried(apiMetal) && CreateMetalDevice())
     {
@@ -306,9 +321,7 @@ GraphicsStartResult StartGraphics(bool batchMode)
     }
     ConsolePrintf("Batch mode: EGL could not start (%s); running without rendering.\n",
                   GLES::GetInitializationError().c_str());
-    GfxDevice* device = CreateGfxDevice(kGfxRendererNone, kGfxCreateDirect);
-    SetGfxDevice(device);
-    return device != nullptr ? GraphicsStartResult::kNoRendering : GraphicsStartResult::kFailed;
+    return StartWithoutRendering();
 }
 
 void StopGraphics()

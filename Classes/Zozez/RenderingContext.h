@@ -58,6 +58,7 @@ enum class GraphicsStartResult
 };
 // Graphics start-up of the player: selects the API, creates the device through
 // InitializeGfxDevice, and in batch mode falls back to running without rendering when
-// EGL cannot start, saying so on the console.
-GraphicsStartResult StartGraphics(bool batchMode);
+// EGL cannot start, saying so on the console. A batch run asked for no device
+// (noGraphics) runs without rendering at once, loading no graphics driver.
+GraphicsStartResult StartGraphics(bool batchMode, bool noGraphics = false);
 void StopGraphics();

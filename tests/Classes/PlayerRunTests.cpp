@@ -103,6 +103,31 @@ TEST(PlayerRunTest, WithoutEGLBatchModeRunsOnTheNullDeviceAndOtherwiseStartupFai
     EXPECT_EQ(std::string::npos, windowed.output.find("Initialize engine version")) << windowed.output;
 }
 
+// A batch run asked for no graphics device starts none, though EGL could start; outside
+// batch mode the option stops the start.
+TEST(PlayerRunTest, NoGraphicsRunsBatchModeOnTheNullDeviceAndNeedsBatchMode)
+{
+    const std::string data = WriteBatchData("player-data-nographics");
+    const std::string arguments = "-datafolder '" + data + "' -savefolder '" + MakeTestTempDir("player-save-nographics") +
+                                  "' -frames 3";
+    const ProgramRun drawn = RunPlayer("-batchmode " + arguments);
+    EXPECT_EQ(0, drawn.status) << drawn.output;
+    EXPECT_NE(std::string::npos, drawn.output.find("Creating OpenGL")) << drawn.output;
+
+    const ProgramRun batch = RunPlayer("-batchmode -nographics " + arguments);
+    EXPECT_EQ(0, batch.status) << batch.output;
+    ExpectInOrder(batch.output, {"-> applicationDidBecomeActive()\n", "Batch mode: -nographics; running without rendering.\n",
+                                 "Initialize engine version: 4.6.9f1 (44099fd26189)\n", "-> applicationWillTerminate()\n"});
+    EXPECT_EQ(std::string::npos, batch.output.find("Creating OpenGL")) << batch.output;
+    EXPECT_EQ(std::string::npos, batch.output.find("EGL could not start")) << batch.output;
+
+    const ProgramRun windowed = RunPlayer("-nographics " + arguments);
+    EXPECT_EQ(1, windowed.status) << windowed.output;
+    EXPECT_NE(std::string::npos, windowed.output.find("-nographics needs -batchmode: the game's window is drawn"))
+        << windowed.output;
+    EXPECT_EQ(std::string::npos, windowed.output.find("applicationDidFinishLaunching")) << windowed.output;
+}
+
 // Without batch mode and without a display the player says how to play headless and ends
 // with status 1 before anything starts.
 TEST(PlayerRunTest, WithoutADisplayTheWindowedGameSaysHowToPlayHeadless)
@@ -203,6 +228,8 @@ TEST(PlayerRunTest, BadValuesStopTheStartAndStrayWordsAreNoted)
                          {"-frames 1 -fmoddebuglevel loud", 1, "-fmoddebuglevel needs a level of 0 to 3, not loud"},
                          {"-frames 1 -fmoddebuglevel", 1, "-fmoddebuglevel needs a level of 0 to 3"},
                          {"-frames 1 -build '" + folder + "/car.xml'", 1, "-build needs -level <name>, the level to play it in"},
+                         {"-frames 1 -nographics -screenshot '" + shots + "'", 1,
+                          "-screenshot needs a graphics device, and -nographics starts none"},
                          {"-frames 1 -level l01 -build '" + nowhere + ".xml'", 1, "-build: cannot read the file " + nowhere + ".xml"},
                          {"-frames 1 -frames 2", 0, "-frames is given 2 times; the first value (1) is used"},
                          {"-frames 1 stray", 0, "The argument stray belongs to no option and is ignored"},

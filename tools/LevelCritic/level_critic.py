@@ -3,9 +3,9 @@
 whether each level is a puzzle.
 
 For every level of the groups, of the bonus episodes and of the named levels (both judged as
-later levels) it plays, straight in that level (`zozez -batchmode -level <name> -build
-<list>`), the shipped solution, the pilot alone, each build of the solution less one part, a
-few with one more part of what the tray has left, a library of common builds (boxes on
+later levels) it plays, straight in that level (`zozez -batchmode -nographics -level <name>
+-build <list>`: nothing is drawn, so no graphics driver is loaded), the shipped solution,
+the pilot alone, each build of the solution less one part, a few with one more part of what the tray has left, a library of common builds (boxes on
 wheels, engine cars on each wheel kind, the shipped car shapes) and a seeded set of random
 builds from the level's tray and allowances; runs go in parallel processes, one per core,
 and each build fares as it would alone (the builds after one whose run took something that
@@ -620,7 +620,7 @@ class Runner:
                 f.write("".join(n + ".xml\n" for n in remaining))
             save = tempfile.mkdtemp(prefix="save-", dir=self.workdir)
             processes += 1
-            proc = subprocess.Popen([self.player, "-batchmode", "-datafolder", data, "-level", level, "-build",
+            proc = subprocess.Popen([self.player, "-batchmode", "-nographics", "-datafolder", data, "-level", level, "-build",
                                      list_file, "-savefolder", save], stdout=subprocess.PIPE,
                                     stderr=subprocess.STDOUT, text=True, errors="replace")
             output = []
