@@ -597,10 +597,19 @@ TEST_F(AccountIdentity, ServerLoggerUploadsWithoutAddresses)
             entry.tag = "Net";
             entry.message = "login of ann.lee+x@mail.example.com failed";
             logger.onLog(entry);
+            // A developer record goes to the running logger alone: other listeners do not hear it.
+            LogRecords heard;
+            lang::log::addListener(&heard);
+            bml::TestDevice::log("Dev", lang::log::LEVEL_WARNING, "direct %d", 5);
+            lang::log::removeListener(&heard);
+            EXPECT_FALSE(heard.contains("direct 5"));
             logger.flush(false);
             ASSERT_TRUE(PumpUntil([&] { return service->UploadedLogs().size() == 3; }));
             EXPECT_NE(service->UploadedLogs()[2].find(
                           R"({"level":"WARN","message":"login of <email> failed","tag":"Net","time":1700000000123})"),
+                      std::string::npos)
+                << service->UploadedLogs()[2];
+            EXPECT_NE(service->UploadedLogs()[2].find(R"({"level":"WARN","message":"direct 5","tag":"Dev","time":)"),
                       std::string::npos)
                 << service->UploadedLogs()[2];
 

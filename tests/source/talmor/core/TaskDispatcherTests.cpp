@@ -55,17 +55,24 @@ TEST(TaskDispatcher, OneStayingWorkerRunsJobsInOrder)
 
 TEST(TaskDispatcher, WorkersBeyondThePermanentOnesEndWhenIdle)
 {
-    lang::Ptr<bml::TaskDispatcher> dispatcher(new bml::TaskDispatcher(true, false, 3, 0));
-    std::promise<void> release;
-    std::shared_future<void> gate = release.get_future().share();
-    for (int i = 0; i < 3; ++i)
-        dispatcher->enqueue([gate] { gate.wait(); });
-    EXPECT_EQ(dispatcher->getThreadCount(), 3);
-    release.set_value();
-    EXPECT_TRUE(waitUntil([&] { return dispatcher->getThreadCount() == 0; }));
-    std::atomic<bool> ran{false};
-    dispatcher->enqueue([&] { ran = true; });
-    EXPECT_TRUE(waitUntil([&] { return ran.load(); }));
+    // Up to 3 workers; the permanent ones stay once the queue is empty.
+    for (const unsigned permanent : {0u, 1u})
+    {
+        SCOPED_TRACE(permanent);
+        lang::Ptr<bml::TaskDispatcher> dispatcher(new bml::TaskDispatcher(true, false, 3, permanent));
+        std::promise<void> release;
+        std::shared_future<void> gate = release.get_future().share();
+        for (int i = 0; i < 3; ++i)
+            dispatcher->enqueue([gate] { gate.wait(); });
+        EXPECT_EQ(dispatcher->getThreadCount(), 3);
+        release.set_value();
+        EXPECT_TRUE(waitUntil([&] { return dispatcher->getThreadCount() == static_cast<int>(permanent); }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(dispatcher->getThreadCount(), static_cast<int>(permanent)) << "the permanent worker stays";
+        std::atomic<bool> ran{false};
+        dispatcher->enqueue([&] { ran = true; });
+        EXPECT_TRUE(waitUntil([&] { return ran.load(); }));
+    }
 }
 
 TEST(TaskDispatcher, AThrowingJobIsLoggedAndTheNextStillRuns)

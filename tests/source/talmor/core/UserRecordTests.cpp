@@ -42,6 +42,10 @@ TEST(UserRecord, NameAndPictureFollowThePreferredSourceWithFallback)
               std::string(bml::socialurls::kFacebookGraph) + "1/picture?height=500&type=normal&width=500");
     EXPECT_EQ(user.getAvatarUrl(User::SocialProfile, -5),
               std::string(bml::socialurls::kFacebookGraph) + "1/picture?height=0&type=normal&width=0");
+    EXPECT_EQ(user.getAvatarUrl(static_cast<User::DataSource>(2), 100), "");
+    // Without a social picture the social source falls back to the assets.
+    user.socialNetworkProfiles = {profileOf(User::Weibo, "7")};
+    EXPECT_EQ(user.getAvatarUrl(User::SocialProfile, 100), "u200");
 }
 
 TEST(UserRecord, SocialPictureWalkStopsAtTheFirstOtherNetworkWithAPicture)
@@ -96,6 +100,8 @@ TEST(UserRecord, JsonFormKeepsIdsAndProfilesAndSkipsWrongTypes)
     EXPECT_EQ(back.nickName, "N");
     ASSERT_EQ(back.socialNetworkProfiles.size(), 1u);
     EXPECT_EQ(back.socialNetworkProfiles[0].socialNetwork, User::Weibo);
+    EXPECT_EQ(back.socialNetworkProfiles[0].uid, "42");
+    EXPECT_EQ(back.socialNetworkProfiles[0].avatarUrl, "pic");
     EXPECT_EQ(back.socialNetworkProfiles[0].name, "Wei");
     EXPECT_TRUE(back.avatarAssets.empty());
 

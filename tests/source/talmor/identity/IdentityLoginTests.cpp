@@ -125,6 +125,26 @@ TEST_F(IdentityLogin, RefusedTokenIsClearedAndTheLoginRepeatedWithoutOne)
     EXPECT_EQ(service->Count(kSessionPath), 4u);
 }
 
+// The account keeps its refresh token under its own key, and says so when a login needs one.
+TEST_F(IdentityLogin, TheAccountNamesItsTokenKeyAndItsLoginRequiredError)
+{
+    bml::IdentityLevel2* account = identity->getIdentityLevel2();
+    EXPECT_EQ(account->getRefreshTokenKey(), "TalmorIdentityRefreshToken");
+    std::string message = "no failure";
+    int code = 0;
+    try
+    {
+        account->throwLoginRequired();
+    }
+    catch (const bml::TalmorLoginRequiredException& e)
+    {
+        message = e.what();
+        code = e.getCode();
+    }
+    EXPECT_EQ(message, "Missing or invalid refresh token, automatic login not available");
+    EXPECT_EQ(code, -1);
+}
+
 TEST_F(IdentityLogin, SessionRefusalsGiveTheirCodesOnce)
 {
     CloudAccount unverified;

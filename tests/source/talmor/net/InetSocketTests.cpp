@@ -37,12 +37,17 @@ int clientDescriptorTo(uint16_t port)
     return -1;
 }
 
-int receiveTimeoutMs(int descriptor)
+int timeoutMs(int descriptor, int option)
 {
     timeval limit{};
     socklen_t length = sizeof(limit);
-    ::getsockopt(descriptor, SOL_SOCKET, SO_RCVTIMEO, &limit, &length);
+    ::getsockopt(descriptor, SOL_SOCKET, option, &limit, &length);
     return static_cast<int>(limit.tv_sec * 1000 + limit.tv_usec / 1000);
+}
+
+int receiveTimeoutMs(int descriptor)
+{
+    return timeoutMs(descriptor, SO_RCVTIMEO);
 }
 
 // A listening socket on a free loopback port with the given backlog, its address in
@@ -88,6 +93,7 @@ TEST(InetSocket, SendsAndReceivesUntilThePeerCloses)
     const int descriptor = clientDescriptorTo(server.Port());
     ASSERT_GE(descriptor, 0);
     EXPECT_EQ(receiveTimeoutMs(descriptor), 10000);
+    EXPECT_EQ(timeoutMs(descriptor, SO_SNDTIMEO), 10000);
     const std::string request = "GET /hello HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
     EXPECT_EQ(socket->send(request.data(), static_cast<int>(request.size())), static_cast<int>(request.size()));
     std::string answer;
@@ -139,6 +145,7 @@ TEST(InetSocket, ATimedConnectEndsBlockingAndTimeOutsGoToTheSocketAsGiven)
     ASSERT_GE(descriptor, 0);
     EXPECT_EQ(::fcntl(descriptor, F_GETFL, 0) & O_NONBLOCK, 0);
     EXPECT_EQ(receiveTimeoutMs(descriptor), 1500);
+    EXPECT_EQ(timeoutMs(descriptor, SO_SNDTIMEO), 1500);
     // A negative time-out is no time-out the socket takes: the one it has stays.
     socket->setTimeout(-5);
     EXPECT_EQ(receiveTimeoutMs(descriptor), 1500);
