@@ -377,7 +377,7 @@ void ClearSceneIntermediateRenderers()
 // --- Device slots of the engine ---
 bool CreatePlayerGfxDevice(int)
 {
-    const GraphicsStartResult result = StartGraphics(IsBatchmode(), HasArg(kArgNoGraphics));
+    const GraphicsStartResult result = StartGraphics(IsBatchmode());
     s_PlayerRendering = result == GraphicsStartResult::kDevice;
     UIKit::Application* app = UIKit::Application::Shared();
     s_OnlyCapturedFramesDrawn = app != nullptr && app->GetHostKind() == UIKit::HostKind::kHeadless;
@@ -577,7 +577,9 @@ void InstallPlayerGraphics()
                 app->GetHost().SetScreenSaverAllowed(enabled);
         });
 
-    // The driver loads while the engine starts without graphics.
+    // The driver loads while the engine starts without graphics (none for a batch run that
+    // starts no device).
+    SetNoGraphics(IsBatchmode() && HasArg(kArgNoGraphics));
     GetPlayerPlatformCallbacks().prepareGraphics = &PrepareRenderingAPI;
     GetPlayerPlatformCallbacks().abandonGraphicsPreparation = &AbandonRenderingPreparation;
     GetPlayerPlatformCallbacks().finishPendingWrites = &FinishScreenshots;

@@ -25,6 +25,7 @@ int g_SelectedAPI = apiNone;
 MTLDeviceRef g_MetalDevice;
 MTLFrameworkBundle* g_MetalBundle = nullptr;
 bool g_ForceGLES2 = false;
+bool g_NoGraphics = false;
 std::unique_ptr<GLES::Context> g_MainContext;
 GLES::Context* g_MainDisplayContext = nullptr;
 
@@ -119,9 +120,14 @@ GLES::Context* GetMainGLESContext()
     return g_MainContext.get();
 }
 
+void SetNoGraphics(bool none)
+{
+    g_NoGraphics = none;
+}
+
 void PrepareRenderingAPI()
 {
-    if (g_SelectedAPI != apiNone || (IsRenderingAPIAllowed(apiMetal) && MTLIsRecordingDeviceEnabled()) ||
+    if (g_NoGraphics || g_SelectedAPI != apiNone || (IsRenderingAPIAllowed(apiMetal) && MTLIsRecordingDeviceEnabled()) ||
         (!IsRenderingAPIAllowed(apiOpenGLES3) && !IsRenderingAPIAllowed(apiOpenGLES2)))
         return;
     // Only without a window system: a window system's display would open its connection
@@ -143,6 +149,11 @@ int SelectRenderingAPI()
     {
         ReportFatalAssertFailure("[ZozezAppController selectRenderingApi] called twice", __FILE__, __LINE__);
         return g_SelectedAPI;
+    }
+    if (g_NoGraphics)
+    {
+        ZozezRenderingView::InitializeForAPI(apiNone);
+        return apiNone;
     }
     // On this platform the system has no Metal device (unless a test switched the
     // recording device on), so the walk goes on to OpenGL ES.
@@ -271,10 +282,10 @@ GraphicsStartResult StartWithoutRendering()
 }
 } // namespace
 
-GraphicsStartResult StartGraphics(bool batchMode, bool noGraphics)
+GraphicsStartResult StartGraphics(bool batchMode)
 {
     RegisterGraphicsBackends();
-    if (batchMode && noGraphics)
+    if (batchMode && g_NoGraphics)
     {
         ConsolePrintf("Batch mode: -nographics; running without rendering.\n");
         return StartWithoutRendering();

@@ -58,7 +58,9 @@ enum class GraphicsStartResult
 };
 // Graphics start-up of the player: selects the API, creates the device through
 // InitializeGfxDevice, and in batch mode falls back to running without rendering when
-// EGL cannot start, saying so on the console. A batch run asked for no device
-// (noGraphics) runs without rendering at once, loading no graphics driver.
-GraphicsStartResult StartGraphics(bool batchMode, bool noGraphics = false);
+// EGL cannot start, saying so on the console.
+GraphicsStartResult StartGraphics(bool batchMode);
+// A batch run that asks for no graphics device: no driver is prepared or loaded, no
+// interface is selected, and StartGraphics in batch mode runs without rendering at once.
+void SetNoGraphics(bool none);
 void StopGraphics();

@@ -103,18 +103,22 @@ TEST(PlayerRunTest, WithoutEGLBatchModeRunsOnTheNullDeviceAndOtherwiseStartupFai
     EXPECT_EQ(std::string::npos, windowed.output.find("Initialize engine version")) << windowed.output;
 }
 
-// A batch run asked for no graphics device starts none, though EGL could start; outside
-// batch mode the option stops the start.
+// A batch run asked for no graphics device starts none and loads no driver, though EGL
+// could start (the dynamic loader names what is loaded at run time); outside batch mode the
+// option stops the start.
 TEST(PlayerRunTest, NoGraphicsRunsBatchModeOnTheNullDeviceAndNeedsBatchMode)
 {
     const std::string data = WriteBatchData("player-data-nographics");
     const std::string arguments = "-datafolder '" + data + "' -savefolder '" + MakeTestTempDir("player-save-nographics") +
                                   "' -frames 3";
-    const ProgramRun drawn = RunPlayer("-batchmode " + arguments);
+    const char* const loaded = "dynamically loaded by";
+    const ProgramRun drawn = RunPlayer("-batchmode " + arguments, "LD_DEBUG=files");
     EXPECT_EQ(0, drawn.status) << drawn.output;
     EXPECT_NE(std::string::npos, drawn.output.find("Creating OpenGL")) << drawn.output;
+    EXPECT_NE(std::string::npos, drawn.output.find(loaded)) << drawn.output;
 
-    const ProgramRun batch = RunPlayer("-batchmode -nographics " + arguments);
+    const ProgramRun batch = RunPlayer("-batchmode -nographics " + arguments, "LD_DEBUG=files");
+    EXPECT_EQ(std::string::npos, batch.output.find(loaded)) << batch.output;
     EXPECT_EQ(0, batch.status) << batch.output;
     ExpectInOrder(batch.output, {"-> applicationDidBecomeActive()\n", "Batch mode: -nographics; running without rendering.\n",
                                  "Initialize engine version: 4.6.9f1 (44099fd26189)\n", "-> applicationWillTerminate()\n"});
