@@ -67,13 +67,6 @@ void formToday(int& day, int& month, int& year)
     year = local.tm_year + 1900;
 }
 
-std::string formTrimmed(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return std::string();
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 } // namespace
 
 LoginLinks& loginLinks()
@@ -117,8 +110,10 @@ SSignInView::SSignInView() : LoginScreen("SSignInView")
 
     formPrepareField(emailTextField, emailRightPadding);
     formPrepareField(passwordTextField, passwordRightPadding);
-    emailTextField->onShouldReturn = [this](UIKit::TextField&)
+    // The keyboard moves on: the e-mail field gives it up as the password field takes it.
+    emailTextField->onShouldReturn = [this](UIKit::TextField& field)
     {
+        field.EndEditing();
         passwordTextField->BeginEditing();
         return true;
     };
@@ -294,7 +289,7 @@ void SRegisterView1::pressField(int which)
                                         "RegisterView1 - yearTextFieldpressed %d"};
     if (p->IsHidden())
     {
-        const std::string text = formTrimmed(f->GetText());
+        const std::string text = loginTrimmed(f->GetText(), false);
         if (!text.empty())
         {
             int value = 0;
@@ -428,8 +423,10 @@ SRegisterView2::SRegisterView2() : LoginScreen("SRegisterView2")
         f->adjustsFontSizeToFitWidth = true;
     formPrepareField(emailTextField, emailRightPadding);
     formPrepareField(passwordTextField, passwordRightPadding);
-    emailTextField->onShouldReturn = [this](UIKit::TextField&)
+    // The keyboard moves on: the e-mail field gives it up as the password field takes it.
+    emailTextField->onShouldReturn = [this](UIKit::TextField& field)
     {
+        field.EndEditing();
         passwordTextField->BeginEditing();
         return true;
     };
