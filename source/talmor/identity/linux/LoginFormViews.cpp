@@ -99,6 +99,11 @@ SSignInView::SSignInView() : LoginScreen("SSignInView")
     emailErrorButton->SetHidden(true);
     passwordErrorButton->SetHidden(true);
 
+    awakeFromNib();
+}
+
+void SSignInView::awakeFromNib()
+{
     formSetPlaceholder(emailTextField, "talmor_id_email", "Email");
     formSetPlaceholder(passwordTextField, "talmor_id_password", "Password");
     formSetText(forgotPasswordLabel, "talmor_id_forgot_password", "Forgot your password?", loginfonts::kRegular);
@@ -110,18 +115,8 @@ SSignInView::SSignInView() : LoginScreen("SSignInView")
 
     formPrepareField(emailTextField, emailRightPadding);
     formPrepareField(passwordTextField, passwordRightPadding);
-    // The keyboard moves on: the e-mail field gives it up as the password field takes it.
-    emailTextField->onShouldReturn = [this](UIKit::TextField& field)
-    {
-        field.EndEditing();
-        passwordTextField->BeginEditing();
-        return true;
-    };
-    passwordTextField->onShouldReturn = [](UIKit::TextField& field)
-    {
-        field.EndEditing();
-        return true;
-    };
+    for (UIKit::TextField* field : {emailTextField, passwordTextField})
+        field->onShouldReturn = [this](UIKit::TextField& f) { return textFieldShouldReturn(f); };
 
     addTap([this](UIKit::GestureRecognizer& r) { onTap(r.LocationInView()); });
     m_EmailErrorPopup = make<SErrorPopup>();
@@ -135,6 +130,15 @@ SSignInView::SSignInView() : LoginScreen("SSignInView")
     forgotPasswordLabel->SetFrame(frame);
     passwordErrorButton->AddAction([this](UIKit::Control&) { togglePasswordErrorPopup(); }, this);
     centre();
+}
+
+// The keyboard moves on from the e-mail field to the password field, which gives it up.
+bool SSignInView::textFieldShouldReturn(UIKit::TextField& field)
+{
+    field.EndEditing();
+    if (&field == emailTextField)
+        passwordTextField->BeginEditing();
+    return true;
 }
 
 void SSignInView::setEmailErrorText(const std::string& text)
@@ -187,6 +191,11 @@ SRegisterView1::SRegisterView1() : LoginScreen("SRegisterView1")
     monthFieldPicker = outlet<UIKit::PickerView>("monthFieldPicker");
     yearFieldPicker = outlet<UIKit::PickerView>("yearFieldPicker");
 
+    awakeFromNib();
+}
+
+void SRegisterView1::awakeFromNib()
+{
     formSetText(dobLabel, "talmor_id_birthday", "Date of Birth", loginfonts::kRegular);
     dayTextField->SetPlaceholder(stringWithString(localizedLoginText("talmor_id_date_field_day", "Day"), 1));
     monthTextField->SetPlaceholder(stringWithString(localizedLoginText("talmor_id_date_field_month", "Month"), 1));
@@ -208,15 +217,21 @@ SRegisterView1::SRegisterView1() : LoginScreen("SRegisterView1")
 
     addTap([this](UIKit::GestureRecognizer& r) { handleTapGestureRecognizer(r.LocationInView()); });
     initPickerViews();
-    titleBox->setSpacing(4);
-    if (getLoginLocale() == "ru")
+    if (auto* titleBox = dynamic_cast<SHVBox*>(registerLabel->GetSuperview()))
     {
-        UIKit::Rect frame = linkBox->GetFrame();
-        frame.size.height *= 2.0F;
-        linkBox->SetFrame(frame);
+        titleBox->setSpacing(4);
+        titleBox->LayoutSubviews();
     }
-    titleBox->LayoutSubviews();
-    linkBox->LayoutSubviews();
+    if (auto* linkBox = dynamic_cast<SHVBox*>(eulaLabel->GetSuperview()))
+    {
+        if (getLoginLocale() == "ru")
+        {
+            UIKit::Rect frame = linkBox->GetFrame();
+            frame.size.height *= 2.0F;
+            linkBox->SetFrame(frame);
+        }
+        linkBox->LayoutSubviews();
+    }
     centre();
 }
 
@@ -408,6 +423,11 @@ SRegisterView2::SRegisterView2() : LoginScreen("SRegisterView2")
     emailRightPadding = make<UIKit::Button>();
     passwordRightPadding = make<UIKit::Button>();
 
+    awakeFromNib();
+}
+
+void SRegisterView2::awakeFromNib()
+{
     formSetTitle(registerButton, "talmor_id_sign_up", "REGISTER", fontSizeOf("registerButton"));
     formSetPlaceholder(emailTextField, "talmor_id_email", "Email");
     formSetPlaceholder(passwordTextField, "talmor_id_password", "Password");
@@ -423,24 +443,20 @@ SRegisterView2::SRegisterView2() : LoginScreen("SRegisterView2")
         f->adjustsFontSizeToFitWidth = true;
     formPrepareField(emailTextField, emailRightPadding);
     formPrepareField(passwordTextField, passwordRightPadding);
-    // The keyboard moves on: the e-mail field gives it up as the password field takes it.
-    emailTextField->onShouldReturn = [this](UIKit::TextField& field)
-    {
-        field.EndEditing();
-        passwordTextField->BeginEditing();
-        return true;
-    };
-    passwordTextField->onShouldReturn = [](UIKit::TextField& field)
-    {
-        field.EndEditing();
-        return true;
-    };
+    for (UIKit::TextField* field : {emailTextField, passwordTextField})
+        field->onShouldReturn = [this](UIKit::TextField& f) { return textFieldShouldReturn(f); };
 
     addTap([this](UIKit::GestureRecognizer& r) { handleTapGestureRecognizer(r.LocationInView()); });
-    titleBox->setSpacing(4);
-    genderBox->setSpacing(8);
-    titleBox->LayoutSubviews();
-    genderBox->LayoutSubviews();
+    if (auto* titleBox = dynamic_cast<SHVBox*>(RegisterViewlabel->GetSuperview()))
+    {
+        titleBox->setSpacing(4);
+        titleBox->LayoutSubviews();
+    }
+    if (auto* genderBox = dynamic_cast<SHVBox*>(femaleGenderLabel->GetSuperview()))
+    {
+        genderBox->setSpacing(8);
+        genderBox->LayoutSubviews();
+    }
     emailErrorButton->AddAction([this](UIKit::Control&) { toggleEmailErrorPopup(); }, this);
     passwordErrorButton->AddAction([this](UIKit::Control&) { togglePasswordErrorPopup(); }, this);
     passwordTooltipButton->AddAction([this](UIKit::Control&) { toggleTooltipPopup(); }, this);
@@ -467,6 +483,15 @@ SRegisterView2::SRegisterView2() : LoginScreen("SRegisterView2")
         b.popup->anchorToRect(b.anchor->GetFrame());
     }
     centre();
+}
+
+// The keyboard moves on from the e-mail field to the password field, which gives it up.
+bool SRegisterView2::textFieldShouldReturn(UIKit::TextField& field)
+{
+    field.EndEditing();
+    if (&field == emailTextField)
+        passwordTextField->BeginEditing();
+    return true;
 }
 
 void SRegisterView2::setEmailErrorText(const std::string& text)
@@ -520,6 +545,11 @@ SForgotPasswordView::SForgotPasswordView() : LoginScreen("SForgotPasswordView")
     emailErrorButton->SetHidden(true);
     emailRightPadding = make<UIKit::Button>();
 
+    awakeFromNib();
+}
+
+void SForgotPasswordView::awakeFromNib()
+{
     formSetText(mainLabel, "talmor_id_request_new_password", "REQUEST NEW PASSWORD", loginfonts::kBold);
     mainLabel->SetFont(loginfonts::kBold, fontSizeOf("mainLabel"));
     formSetText(enterEmailAddressLabel, "talmor_id_forgot_password_message",
@@ -532,11 +562,7 @@ SForgotPasswordView::SForgotPasswordView() : LoginScreen("SForgotPasswordView")
     enterEmailAddressLabel->SetAdjustsFontSizeToFitWidth(true);
     emailTextField->returnKeyType = 9;
     formPrepareField(emailTextField, emailRightPadding);
-    emailTextField->onShouldReturn = [](UIKit::TextField& field)
-    {
-        field.EndEditing();
-        return true;
-    };
+    emailTextField->onShouldReturn = [this](UIKit::TextField& f) { return textFieldShouldReturn(f); };
     addTap([this](UIKit::GestureRecognizer& r) { onTapForgotPassword(r.LocationInView()); });
     m_EmailErrorPopup = make<SErrorPopup>();
     m_EmailErrorPopup->SetHidden(true);
@@ -549,6 +575,12 @@ SForgotPasswordView::SForgotPasswordView() : LoginScreen("SForgotPasswordView")
         },
         this);
     centre();
+}
+
+bool SForgotPasswordView::textFieldShouldReturn(UIKit::TextField& field)
+{
+    field.EndEditing();
+    return true;
 }
 
 void SForgotPasswordView::setEmailErrorText(const std::string& text)
