@@ -67,13 +67,6 @@ void formToday(int& day, int& month, int& year)
     year = local.tm_year + 1900;
 }
 
-std::string formTrimmed(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return std::string();
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 } // namespace
 
 LoginLinks& loginLinks()
@@ -106,6 +99,11 @@ SSignInView::SSignInView() : LoginScreen("SSignInView")
     emailErrorButton->SetHidden(true);
     passwordErrorButton->SetHidden(true);
 
+    awakeFromNib();
+}
+
+void SSignInView::awakeFromNib()
+{
     formSetPlaceholder(emailTextField, "talmor_id_email", "Email");
     formSetPlaceholder(passwordTextField, "talmor_id_password", "Password");
     formSetText(forgotPasswordLabel, "talmor_id_forgot_password", "Forgot your password?", loginfonts::kRegular);
@@ -117,16 +115,8 @@ SSignInView::SSignInView() : LoginScreen("SSignInView")
 
     formPrepareField(emailTextField, emailRightPadding);
     formPrepareField(passwordTextField, passwordRightPadding);
-    emailTextField->onShouldReturn = [this](UIKit::TextField&)
-    {
-        passwordTextField->BeginEditing();
-        return true;
-    };
-    passwordTextField->onShouldReturn = [](UIKit::TextField& field)
-    {
-        field.EndEditing();
-        return true;
-    };
+    for (UIKit::TextField* field : {emailTextField, passwordTextField})
+        field->onShouldReturn = [this](UIKit::TextField& f) { return textFieldShouldReturn(f); };
 
     addTap([this](UIKit::GestureRecognizer& r) { onTap(r.LocationInView()); });
     m_EmailErrorPopup = make<SErrorPopup>();
@@ -140,6 +130,15 @@ SSignInView::SSignInView() : LoginScreen("SSignInView")
     forgotPasswordLabel->SetFrame(frame);
     passwordErrorButton->AddAction([this](UIKit::Control&) { togglePasswordErrorPopup(); }, this);
     centre();
+}
+
+// The keyboard moves on from the e-mail field to the password field, which gives it up.
+bool SSignInView::textFieldShouldReturn(UIKit::TextField& field)
+{
+    field.EndEditing();
+    if (&field == emailTextField)
+        passwordTextField->BeginEditing();
+    return true;
 }
 
 void SSignInView::setEmailErrorText(const std::string& text)
@@ -192,6 +191,11 @@ SRegisterView1::SRegisterView1() : LoginScreen("SRegisterView1")
     monthFieldPicker = outlet<UIKit::PickerView>("monthFieldPicker");
     yearFieldPicker = outlet<UIKit::PickerView>("yearFieldPicker");
 
+    awakeFromNib();
+}
+
+void SRegisterView1::awakeFromNib()
+{
     formSetText(dobLabel, "talmor_id_birthday", "Date of Birth", loginfonts::kRegular);
     dayTextField->SetPlaceholder(stringWithString(localizedLoginText("talmor_id_date_field_day", "Day"), 1));
     monthTextField->SetPlaceholder(stringWithString(localizedLoginText("talmor_id_date_field_month", "Month"), 1));
@@ -213,15 +217,21 @@ SRegisterView1::SRegisterView1() : LoginScreen("SRegisterView1")
 
     addTap([this](UIKit::GestureRecognizer& r) { handleTapGestureRecognizer(r.LocationInView()); });
     initPickerViews();
-    titleBox->setSpacing(4);
-    if (getLoginLocale() == "ru")
+    if (auto* titleBox = dynamic_cast<SHVBox*>(registerLabel->GetSuperview()))
     {
-        UIKit::Rect frame = linkBox->GetFrame();
-        frame.size.height *= 2.0F;
-        linkBox->SetFrame(frame);
+        titleBox->setSpacing(4);
+        titleBox->LayoutSubviews();
     }
-    titleBox->LayoutSubviews();
-    linkBox->LayoutSubviews();
+    if (auto* linkBox = dynamic_cast<SHVBox*>(eulaLabel->GetSuperview()))
+    {
+        if (getLoginLocale() == "ru")
+        {
+            UIKit::Rect frame = linkBox->GetFrame();
+            frame.size.height *= 2.0F;
+            linkBox->SetFrame(frame);
+        }
+        linkBox->LayoutSubviews();
+    }
     centre();
 }
 
@@ -294,7 +304,7 @@ void SRegisterView1::pressField(int which)
                                         "RegisterView1 - yearTextFieldpressed %d"};
     if (p->IsHidden())
     {
-        const std::string text = formTrimmed(f->GetText());
+        const std::string text = loginTrimmed(f->GetText(), false);
         if (!text.empty())
         {
             int value = 0;
@@ -413,6 +423,11 @@ SRegisterView2::SRegisterView2() : LoginScreen("SRegisterView2")
     emailRightPadding = make<UIKit::Button>();
     passwordRightPadding = make<UIKit::Button>();
 
+    awakeFromNib();
+}
+
+void SRegisterView2::awakeFromNib()
+{
     formSetTitle(registerButton, "talmor_id_sign_up", "REGISTER", fontSizeOf("registerButton"));
     formSetPlaceholder(emailTextField, "talmor_id_email", "Email");
     formSetPlaceholder(passwordTextField, "talmor_id_password", "Password");
@@ -428,22 +443,20 @@ SRegisterView2::SRegisterView2() : LoginScreen("SRegisterView2")
         f->adjustsFontSizeToFitWidth = true;
     formPrepareField(emailTextField, emailRightPadding);
     formPrepareField(passwordTextField, passwordRightPadding);
-    emailTextField->onShouldReturn = [this](UIKit::TextField&)
-    {
-        passwordTextField->BeginEditing();
-        return true;
-    };
-    passwordTextField->onShouldReturn = [](UIKit::TextField& field)
-    {
-        field.EndEditing();
-        return true;
-    };
+    for (UIKit::TextField* field : {emailTextField, passwordTextField})
+        field->onShouldReturn = [this](UIKit::TextField& f) { return textFieldShouldReturn(f); };
 
     addTap([this](UIKit::GestureRecognizer& r) { handleTapGestureRecognizer(r.LocationInView()); });
-    titleBox->setSpacing(4);
-    genderBox->setSpacing(8);
-    titleBox->LayoutSubviews();
-    genderBox->LayoutSubviews();
+    if (auto* titleBox = dynamic_cast<SHVBox*>(RegisterViewlabel->GetSuperview()))
+    {
+        titleBox->setSpacing(4);
+        titleBox->LayoutSubviews();
+    }
+    if (auto* genderBox = dynamic_cast<SHVBox*>(femaleGenderLabel->GetSuperview()))
+    {
+        genderBox->setSpacing(8);
+        genderBox->LayoutSubviews();
+    }
     emailErrorButton->AddAction([this](UIKit::Control&) { toggleEmailErrorPopup(); }, this);
     passwordErrorButton->AddAction([this](UIKit::Control&) { togglePasswordErrorPopup(); }, this);
     passwordTooltipButton->AddAction([this](UIKit::Control&) { toggleTooltipPopup(); }, this);
@@ -470,6 +483,15 @@ SRegisterView2::SRegisterView2() : LoginScreen("SRegisterView2")
         b.popup->anchorToRect(b.anchor->GetFrame());
     }
     centre();
+}
+
+// The keyboard moves on from the e-mail field to the password field, which gives it up.
+bool SRegisterView2::textFieldShouldReturn(UIKit::TextField& field)
+{
+    field.EndEditing();
+    if (&field == emailTextField)
+        passwordTextField->BeginEditing();
+    return true;
 }
 
 void SRegisterView2::setEmailErrorText(const std::string& text)
@@ -523,6 +545,11 @@ SForgotPasswordView::SForgotPasswordView() : LoginScreen("SForgotPasswordView")
     emailErrorButton->SetHidden(true);
     emailRightPadding = make<UIKit::Button>();
 
+    awakeFromNib();
+}
+
+void SForgotPasswordView::awakeFromNib()
+{
     formSetText(mainLabel, "talmor_id_request_new_password", "REQUEST NEW PASSWORD", loginfonts::kBold);
     mainLabel->SetFont(loginfonts::kBold, fontSizeOf("mainLabel"));
     formSetText(enterEmailAddressLabel, "talmor_id_forgot_password_message",
@@ -535,11 +562,7 @@ SForgotPasswordView::SForgotPasswordView() : LoginScreen("SForgotPasswordView")
     enterEmailAddressLabel->SetAdjustsFontSizeToFitWidth(true);
     emailTextField->returnKeyType = 9;
     formPrepareField(emailTextField, emailRightPadding);
-    emailTextField->onShouldReturn = [](UIKit::TextField& field)
-    {
-        field.EndEditing();
-        return true;
-    };
+    emailTextField->onShouldReturn = [this](UIKit::TextField& f) { return textFieldShouldReturn(f); };
     addTap([this](UIKit::GestureRecognizer& r) { onTapForgotPassword(r.LocationInView()); });
     m_EmailErrorPopup = make<SErrorPopup>();
     m_EmailErrorPopup->SetHidden(true);
@@ -552,6 +575,12 @@ SForgotPasswordView::SForgotPasswordView() : LoginScreen("SForgotPasswordView")
         },
         this);
     centre();
+}
+
+bool SForgotPasswordView::textFieldShouldReturn(UIKit::TextField& field)
+{
+    field.EndEditing();
+    return true;
 }
 
 void SForgotPasswordView::setEmailErrorText(const std::string& text)

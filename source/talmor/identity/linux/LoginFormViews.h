@@ -18,6 +18,10 @@ class SSignInView : public LoginScreen
 public:
     static std::unique_ptr<SSignInView> signInView() { return std::make_unique<SSignInView>(); }
     SSignInView();
+    // Texts, fonts, bubbles and taps; the constructor runs it once the outlets are made.
+    void awakeFromNib();
+    // The return key's answer for the form's fields: always true.
+    bool textFieldShouldReturn(UIKit::TextField& field);
 
     UIKit::TextField* emailTextField;
     UIKit::TextField* passwordTextField;
@@ -54,6 +58,8 @@ class SRegisterView1 : public LoginScreen
 public:
     static std::unique_ptr<SRegisterView1> registerView1() { return std::make_unique<SRegisterView1>(); }
     SRegisterView1();
+    // Texts, fonts, bubbles and taps; the constructor runs it once the outlets are made.
+    void awakeFromNib();
 
     UIKit::Button* backButton;
     UIKit::Button* questionButton;
@@ -113,6 +119,10 @@ class SRegisterView2 : public LoginScreen
 public:
     static std::unique_ptr<SRegisterView2> registerView2() { return std::make_unique<SRegisterView2>(); }
     SRegisterView2();
+    // Texts, fonts, bubbles and taps; the constructor runs it once the outlets are made.
+    void awakeFromNib();
+    // The return key's answer for the form's fields: always true.
+    bool textFieldShouldReturn(UIKit::TextField& field);
 
     UIKit::TextField* emailTextField;
     UIKit::TextField* passwordTextField;
@@ -156,6 +166,10 @@ class SForgotPasswordView : public LoginScreen
 public:
     static std::unique_ptr<SForgotPasswordView> forgotPasswordView() { return std::make_unique<SForgotPasswordView>(); }
     SForgotPasswordView();
+    // Texts, fonts, bubbles and taps; the constructor runs it once the outlets are made.
+    void awakeFromNib();
+    // The return key's answer for the form's fields: always true.
+    bool textFieldShouldReturn(UIKit::TextField& field);
 
     UIKit::Button* backButton;
     UIKit::Button* sendRequestButton;

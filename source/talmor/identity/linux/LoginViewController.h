@@ -79,7 +79,8 @@ public:
     void endAnimateSignInView(UIKit::TextField& field);
     // Moves the presented screen 50 points up or down over 0.3 s, from where it is now.
     void animateTextField(UIKit::TextField* field, bool up);
-    // Delegate answers: label taps ignore touches on buttons; the return key always ends editing.
+    // Delegate answers: label taps ignore touches on buttons; a return is always allowed. The
+    // fields keep their screen's own return answer (the screen is their delegate).
     static bool gestureRecognizerShouldReceiveTouch(UIKit::View* touched);
     static bool textFieldShouldReturn(UIKit::TextField& field);
 

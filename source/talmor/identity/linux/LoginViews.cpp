@@ -16,6 +16,69 @@ using UIKit::Point;
 using UIKit::Rect;
 using UIKit::Size;
 
+namespace
+{
+// The platform's white space: the tab and the Unicode space separators; with line breaks
+// also the line feed to carriage return controls, NEL and the line and paragraph separators.
+bool loginBlank(char32_t c, bool lineBreaks)
+{
+    const bool space = c == 0x09 || c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
+                       c == 0x202F || c == 0x205F || c == 0x3000;
+    const bool lineBreak = (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+    return space || (lineBreaks && lineBreak);
+}
+
+// The code points of a UTF-8 text with the offset where each begins; a byte that starts no
+// valid sequence stands alone as U+FFFD, which is never blank.
+std::vector<std::pair<char32_t, size_t>> loginCodePoints(const std::string& text)
+{
+    std::vector<std::pair<char32_t, size_t>> points;
+    size_t at = 0;
+    while (at < text.size())
+    {
+        const unsigned char lead = static_cast<unsigned char>(text[at]);
+        const size_t length = lead < 0x80           ? 1
+                              : (lead >> 5) == 0x06 ? 2
+                              : (lead >> 4) == 0x0E ? 3
+                              : (lead >> 3) == 0x1E ? 4
+                                                    : 0;
+        char32_t c = static_cast<char32_t>(length == 1   ? lead
+                                           : length == 2 ? (lead & 0x1F)
+                                           : length == 3 ? (lead & 0x0F)
+                                                         : (lead & 0x07));
+        bool valid = length != 0 && at + length <= text.size();
+        for (size_t k = 1; valid && k < length; ++k)
+        {
+            const unsigned char next = static_cast<unsigned char>(text[at + k]);
+            valid = (next & 0xC0) == 0x80;
+            c = (c << 6) | static_cast<char32_t>(next & 0x3F);
+        }
+        points.emplace_back(valid ? c : 0xFFFD, at);
+        at += valid ? length : 1;
+    }
+    return points;
+}
+
+} // namespace
+
+// The text without the platform's white space (and, when asked, line breaks) at either end.
+std::string loginTrimmed(const std::string& value, bool lineBreaks)
+{
+    const std::vector<std::pair<char32_t, size_t>> points = loginCodePoints(value);
+    size_t first = 0;
+    while (first < points.size() && loginBlank(points[first].first, lineBreaks))
+        ++first;
+    size_t last = points.size();
+    while (last > first && loginBlank(points[last - 1].first, lineBreaks))
+        --last;
+    if (first == last)
+        return std::string();
+    const size_t begin = points[first].second;
+    const size_t end = last < points.size() ? points[last].second : value.size();
+    return value.substr(begin, end - begin);
+}
+
+
 bool loginDeviceIsPhone()
 {
     return UIKit::ScreenPresenter::Default().traits.IsPhone();

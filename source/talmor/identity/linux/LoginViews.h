@@ -26,6 +26,9 @@ bool loginDeviceIsPhone();
 // The interface-file rule: the class name, with "_portrait" on phones of applications
 // that support a portrait orientation.
 std::string loginInterfaceFile(const std::string& className);
+// The text without the platform's white space at either end: the tab and the Unicode space
+// separators, and with lineBreaks also every kind of line break. Works on UTF-8.
+std::string loginTrimmed(const std::string& value, bool lineBreaks);
 
 // Owns the views it makes, and destroys them with itself (children before the owner).
 class ViewOwner

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -149,6 +150,63 @@ TEST_F(LoginController, ButtonsReportTheirActions)
     provider->showView(bml::AccountNotVerified);
     UIKit::ScreenPresenter::Default().RunPending();
     EXPECT_EQ(listener.calls, (std::vector<std::string>{"button 1", "button 0", "reset lee@example.com", "button 2"}));
+}
+
+// On the screens the controller presents, the return key keeps the screen's own answer:
+// the e-mail field passes the keyboard to the password field, which gives it up, and so
+// does the reset page's only field.
+TEST_F(LoginController, PresentedFormsPassTheKeyboardOnAtReturn)
+{
+    for (const int kind : {bml::SignIn, bml::Register2})
+    {
+        provider->showView(kind);
+        UIKit::TextField* email = nullptr;
+        UIKit::TextField* password = nullptr;
+        if (auto* signIn = shown<bml::SSignInView>())
+            std::tie(email, password) = std::make_pair(signIn->emailTextField, signIn->passwordTextField);
+        else if (auto* account = shown<bml::SRegisterView2>())
+            std::tie(email, password) = std::make_pair(account->emailTextField, account->passwordTextField);
+        ASSERT_NE(email, nullptr) << kind;
+        ASSERT_TRUE(email->BeginEditing());
+        EXPECT_TRUE(email->PressReturn());
+        EXPECT_FALSE(email->IsEditing()) << kind;
+        EXPECT_TRUE(password->IsEditing()) << kind << ": the e-mail field hands the keyboard to the password";
+        EXPECT_TRUE(password->PressReturn());
+        EXPECT_FALSE(password->IsEditing()) << kind;
+    }
+    provider->showView(bml::ForgotPassword);
+    UIKit::TextField* reset = shown<bml::SForgotPasswordView>()->emailTextField;
+    ASSERT_TRUE(reset->BeginEditing());
+    EXPECT_TRUE(reset->PressReturn());
+    EXPECT_FALSE(reset->IsEditing());
+}
+
+// Continue with a date picker still open only closes the pickers; the next press sends the
+// date. The reset page fills in the address it sent until the sign-in page comes up again.
+TEST_F(LoginController, ContinueClosesAnOpenPickerFirstAndSignInForgetsTheResetAddress)
+{
+    provider->showView(bml::Register1);
+    bml::SRegisterView1* page = shown<bml::SRegisterView1>();
+    page->dayTextField->SetText("   3");
+    page->monthTextField->SetText("   " + SUtils::monthArray()[0]);
+    page->yearTextField->SetText("   1999");
+    page->yearTextFieldpressed();
+    ASSERT_FALSE(page->yearFieldPicker->IsHidden());
+    page->continueButton->SendTap();
+    EXPECT_TRUE(listener.calls.empty()) << testing::PrintToString(listener.calls);
+    EXPECT_TRUE(page->dayFieldPicker->IsHidden() && page->monthFieldPicker->IsHidden() &&
+                page->yearFieldPicker->IsHidden());
+    page->continueButton->SendTap();
+    EXPECT_EQ(listener.calls, std::vector<std::string>{"register   3.1.1999 "});
+
+    provider->showView(bml::ForgotPassword);
+    shown<bml::SForgotPasswordView>()->emailTextField->SetText("lee@example.com");
+    shown<bml::SForgotPasswordView>()->sendRequestButton->SendTap();
+    provider->showView(bml::ForgotPassword);
+    EXPECT_EQ(shown<bml::SForgotPasswordView>()->emailTextField->GetText(), "lee@example.com");
+    provider->showView(bml::SignIn);
+    provider->showView(bml::ForgotPassword);
+    EXPECT_EQ(shown<bml::SForgotPasswordView>()->emailTextField->GetText(), "");
 }
 
 // The reset address and the month name lose the platform's white space at their ends: the

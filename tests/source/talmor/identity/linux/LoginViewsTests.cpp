@@ -259,6 +259,12 @@ TEST_F(LoginViews, DatePickersFillTheFieldsAndReadThemBack)
     EXPECT_EQ(months->GetSelectedRow(), 2);
     EXPECT_EQ(page.month(), 3);
     EXPECT_EQ(page.monthTextField->GetBackgroundImage(), "quillondata/images/identity/sorbet_datemonthyear_button_up");
+    // The month name loses the platform's Unicode spaces too (a no-break and an ideographic one).
+    bml::SRegisterView1 spaced;
+    spaced.monthTextField->SetText("\xC2\xA0" + SUtils::monthArray()[7] + "\xE3\x80\x80");
+    spaced.monthTextFieldpressed();
+    EXPECT_EQ(spaced.monthFieldPicker->GetSelectedRow(), 7);
+    EXPECT_EQ(spaced.month(), 8);
 
     page.yearTextFieldpressed();
     EXPECT_TRUE(page.yearFieldPicker->Pick(0));
@@ -519,6 +525,7 @@ TEST_F(LoginViews, FormFieldsPassTheKeyboardOnAtReturnAndTheirBoxesKeepTheirSpac
     {
         ASSERT_TRUE(email->BeginEditing());
         EXPECT_TRUE(email->PressReturn());
+        EXPECT_FALSE(email->IsEditing());
         EXPECT_TRUE(password->IsEditing()) << "the e-mail field hands the keyboard to the password";
         EXPECT_TRUE(password->PressReturn());
         EXPECT_FALSE(password->IsEditing());
