@@ -58,6 +58,8 @@ public:
     virtual void SetBackgroundColor(float r, float g, float b, float a) = 0;
     virtual void SetControlStyle(int style) = 0;
     virtual void SetScalingMode(int mode) = 0;
+    // Full-screen presentation on or off (players without one ignore it).
+    virtual void SetFullscreen(bool) {}
     virtual void PrepareToPlay() = 0;
     virtual void Play() = 0;
     virtual void Pause() = 0;

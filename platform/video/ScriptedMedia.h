@@ -50,6 +50,7 @@ public:
     void SetBackgroundColor(float r, float g, float b, float a) override;
     void SetControlStyle(int style) override { controlStyle = style; }
     void SetScalingMode(int mode) override { scalingMode = mode; }
+    void SetFullscreen(bool on) override { fullscreen = on; }
     void PrepareToPlay() override;
     void Play() override;
     void Pause() override;
@@ -70,6 +71,7 @@ public:
     float backgroundColor[4] = {};
     int controlStyle = -1;
     int scalingMode = -1;
+    bool fullscreen = false;
     bool prepared = false;
     bool playing = false;
     bool stopped = false;

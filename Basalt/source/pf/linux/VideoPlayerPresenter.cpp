@@ -355,6 +355,7 @@ void BTVideoPlayerDelegate::playMovieAtURL(const std::string& path, VideoPlayerI
     m_player->SetInitialPlaybackTime(startPos);
     m_playingStartedCallbackCalled = false;
     m_player->SetControlStyle(userControl ? kUserControlMode : 0);
+    m_player->SetFullscreen(true);
     m_player->PrepareToPlay();
 
     UIKit::NotificationCenter& center = UIKit::NotificationCenter::Default();

@@ -32,6 +32,7 @@ class BTVideoPlayerView : public UIKit::View
 {
 public:
     using View::View;
+    void handleTouchAtLocation(UIKit::Point) {}
     void TouchesBegan(const UIKit::TouchSet&, const UIKit::TouchEvent&) override {}
     void TouchesMoved(const UIKit::TouchSet&, const UIKit::TouchEvent&) override {}
     void TouchesEnded(const UIKit::TouchSet&, const UIKit::TouchEvent&) override {}

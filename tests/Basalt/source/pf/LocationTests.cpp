@@ -230,6 +230,11 @@ TEST_F(LocationTest, AManagerWithoutParentKeepsItsStateAndACachedFixIsTheStart)
     EXPECT_EQ(Fields(manager.currentLocation()), Fields(pf::GeoCoordinate{10.0, 20.0}));
     pf::Location later;
     EXPECT_EQ(Fields(later.getLocation()), Fields(pf::GeoCoordinate{10.0, 20.0}));
+    // An update without a location object is the coordinate (0, 0).
+    manager.stopUpdating();
+    manager.DidUpdateToLocation(manager.m_locManager(), nullptr, nullptr);
+    EXPECT_EQ(Fields(manager.currentLocation()), Fields(pf::GeoCoordinate{0.0, 0.0}));
+    EXPECT_EQ(manager.getStatus(), 1);
 }
 
 TEST_F(LocationTest, WithoutAProviderUpdatesAreDeniedAndRegionsFail)

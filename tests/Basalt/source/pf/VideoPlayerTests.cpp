@@ -589,6 +589,65 @@ TEST_F(VideoPresenterTest, ClosingTheVideoReportsAViewerEndAndReleasesThePlayer)
     EXPECT_EQ(m_Media->opened.size(), 1u) << "no retry after the close";
 }
 
+// Each movie gets a player of its own, set up from what is played: the player's own controls
+// only with user control, full screen, and the start position as current and initial time.
+TEST_F(VideoPresenterTest, EachMovieGetsAFreshPlayerSetUpFromItsItem)
+{
+    m_Media->media["http://v/a.mp4"] = {.duration = 100.0, .loadSeconds = -1.0};
+    lang::Ptr<Finishes> observer(new Finishes);
+    pf::BTVideoPlayerDelegate presenter(observer.get());
+    for (const bool userControl : {true, false})
+    {
+        SCOPED_TRACE(userControl);
+        presenter.playMovieAtURL("http://v/a.mp4", observer.get(), userControl, 12.5f);
+        ASSERT_EQ(m_Media->players.size(), 1u) << "the previous player is released first";
+        const MediaPlayer::ScriptedMoviePlayer& player = *m_Media->players.back();
+        EXPECT_EQ(player.controlStyle, userControl ? 2 : 0);
+        EXPECT_TRUE(player.fullscreen);
+        EXPECT_EQ(player.currentTime, 12.5);
+        EXPECT_EQ(player.initialTime, 12.5);
+        EXPECT_TRUE(player.prepared);
+    }
+    EXPECT_EQ(m_Media->opened.size(), 2u);
+}
+
+// The position clock runs only while the movie plays, and never twice: every playing state
+// replaces the clock it finds.
+TEST_F(VideoPresenterTest, PlayingPausedPlayingLeavesOnePositionClock)
+{
+    struct Positions : RecordingImpl
+    {
+        void updatePosition(float) override { ++updates; }
+        int updates = 0;
+    };
+    m_Media->media["http://v/a.mp4"] = {.duration = 1000.0, .loadSeconds = 0.1};
+    lang::Ptr<Positions> observer(new Positions);
+    pf::BTVideoPlayerDelegate presenter(observer.get());
+    presenter.playMovieAtURL("http://v/a.mp4", observer.get(), false, 0.0f);
+    Advance(0.2);
+    ASSERT_EQ(m_Media->players.size(), 1u);
+    MediaPlayer::ScriptedMoviePlayer& player = *m_Media->players.back();
+    ASSERT_EQ(player.playbackState, MediaPlayer::kPlaybackPlaying);
+    // Position updates over the next second, counted between the clock's ticks.
+    const auto updatesOverASecond = [&]
+    {
+        Advance(0.05);
+        observer->updates = 0;
+        for (int step = 0; step < 10; ++step)
+            Advance(0.1);
+        return observer->updates;
+    };
+    EXPECT_EQ(updatesOverASecond(), 10);
+    presenter.pause();
+    Pump(2);
+    EXPECT_EQ(updatesOverASecond(), 0) << "no clock while paused";
+    presenter.resume();
+    Pump(2);
+    EXPECT_EQ(updatesOverASecond(), 10);
+    UIKit::NotificationCenter::Default().Post(MediaPlayer::kMoviePlayerPlaybackStateDidChangeNotification, &player);
+    EXPECT_EQ(updatesOverASecond(), 10) << "a second playing state keeps one clock";
+}
+
 // A file video the resources lack ends at once with reason 6 and leaves no load time-out
 // behind that would try it again.
 TEST_F(VideoPresenterTest, AMissingFileVideoFailsAtOnceAndIsNotRetried)

@@ -316,6 +316,7 @@ TEST_F(WebViewTest, LocalPagesSplitTheirPathIntoFolderNameAndType)
     fs::create_directories(root / "web" / "pages");
     std::ofstream(root / "web" / "pages" / "index.html") << "<html><title>Local</title></html>";
     std::ofstream(root / "top.html") << "<title>Top</title>";
+    std::ofstream(root / "web" / "latin1.html") << "<title>Caf\xE9</title>";
     const std::string previous = io::getResourcePath();
     io::setResourcePath(root.string());
 
@@ -336,6 +337,9 @@ TEST_F(WebViewTest, LocalPagesSplitTheirPathIntoFolderNameAndType)
     local.loadLocalUrl("web/missing.html");
     Pump();
     EXPECT_EQ(m_Listener.loads.size(), loads) << "a missing page loads and reports nothing";
+    local.loadLocalUrl("web/latin1.html");
+    Pump();
+    EXPECT_EQ(m_Listener.loads.size(), loads) << "a page that is not UTF-8 text loads and reports nothing";
     io::setResourcePath(previous);
     fs::remove_all(root);
 }

@@ -57,6 +57,30 @@ TEST(JSONReaderTest, ReadsTheAcceptedDialect)
     EXPECT_EQ("ab", parsed("[\"ab\\u0000cd\"]").getArray()[0].getString());
     const JSON nested = parsed("{\"o\":{\"k\":[{}]}}");
     EXPECT_TRUE(nested.get("o").getArray("k")[0].isObject());
+    // The text ends at an embedded zero byte.
+    const JSON cut = parsed(std::string("[1]\0]]x", 7));
+    ASSERT_EQ(1u, cut.getArray().size());
+    EXPECT_EQ(1, cut.getArray()[0].getInt());
+}
+
+// More nodes than one arena block holds: every value still reads back in its place.
+TEST(JSONReaderTest, ALongDocumentKeepsEveryValue)
+{
+    const int count = 20000;
+    std::string text = "{\"list\":[";
+    for (int i = 0; i < count; ++i)
+        text += (i == 0 ? "{\"i\":" : ",{\"i\":") + std::to_string(i) + ",\"s\":\"v" + std::to_string(i) + "\"}";
+    text += "],\"end\":true}";
+    const JSON value = parsed(text);
+    const JSON::Array& list = value.getArray("list");
+    ASSERT_EQ(static_cast<size_t>(count), list.size());
+    for (int i = 0; i < count; i += 997)
+    {
+        EXPECT_EQ(i, list[static_cast<size_t>(i)].getInt("i"));
+        EXPECT_EQ("v" + std::to_string(i), list[static_cast<size_t>(i)].getString("s"));
+    }
+    EXPECT_EQ(count - 1, list.back().getInt("i"));
+    EXPECT_TRUE(value.getBool("end"));
 }
 
 TEST(JSONReaderTest, ErrorsNameTheReasonLineAndInput)
@@ -77,10 +101,22 @@ TEST(JSONReaderTest, ErrorsNameTheReasonLineAndInput)
         {"[nullx]", "Unexpected character", 1, "x]"},
         {"{\"a\":1}{}", "Second root. Only one root allowed", 1, "}"},
         {"{\"a\":1}]", "Mismatch closing brace/bracket", 1, "]"},
+        {"[1}", "Mismatch closing brace/bracket", 1, "}"},
+        {"{\"a\":[1}}", "Mismatch closing brace/bracket", 1, "}}"},
+        // Values and separators outside every container, and a colon inside an array.
+        {"[]1", "Unexpected character", 1, "1"},
+        {"{}\"x\"", "Unexpected character", 1, "\"x\""},
+        {"[]true", "Unexpected character", 1, "true"},
+        {"[],", "Unexpected character", 1, ","},
+        {"[:]", "Unexpected character", 1, ":]"},
         {"[1", "Not all objects/arrays have been properly closed", 1, ""},
         {"{\"a\":[", "Not all objects/arrays have been properly closed", 1, ""},
         {"[\"\\u12g4\"]", "Bad unicode codepoint", 1, "\\u12g4\"]"},
         {"[\"\\x\"]", "Unrecognized escape sequence", 1, "\\x\"]"},
+        // An escape error inside a string: the bad escape itself, or the string's first byte.
+        {"[\"ab\\u12g4\"]", "Bad unicode codepoint", 1, "\\u12g4\"]"},
+        {"[\"ab\\x\"]", "Unrecognized escape sequence", 1, "ab\\x\"]"},
+        {"[\"ab\x01\"]", "Control characters not allowed in strings", 1, "ab\x01\"]"},
         {"[\"a\tb\"]", "Control characters not allowed in strings", 1, "a\tb\"]"},
         {"/* c */ {}", "Unexpected character", 1, "/* c */ {}"},
         {"[\n1,\n\"x\\ny\",\n+]", "Unexpected character", 4, "+]"},
