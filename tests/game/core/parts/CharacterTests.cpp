@@ -246,6 +246,7 @@ TEST_F(CharacterTest, ItBlinksOnlyInTheNeutralFaceAndNotWhileAFaceIsHeld)
     // Let go by its holder, it rolls on with more drag.
     character->PrepareBody();
     character->OnDetached();
+    EXPECT_EQ(nullptr, character->get_ColliderCopies()) << "no collider copies of its own";
     EXPECT_FLOAT_EQ(0.5F, character->get_Body()->get_drag());
     EXPECT_FLOAT_EQ(1.0F, static_cast<::Rigidbody*>(::Object::IDToPointer(character->get_Body()->GetInstanceID()))
                               ->GetAngularDrag());
