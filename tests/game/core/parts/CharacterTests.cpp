@@ -246,6 +246,7 @@ TEST_F(CharacterTest, ItBlinksOnlyInTheNeutralFaceAndNotWhileAFaceIsHeld)
     // Let go by its holder, it rolls on with more drag.
     character->PrepareBody();
     character->OnDetached();
+    EXPECT_EQ(nullptr, character->get_ColliderCopies()) << "no collider copies of its own";
     EXPECT_FLOAT_EQ(0.5F, character->get_Body()->get_drag());
     EXPECT_FLOAT_EQ(1.0F, static_cast<::Rigidbody*>(::Object::IDToPointer(character->get_Body()->GetInstanceID()))
                               ->GetAngularDrag());
@@ -311,6 +312,41 @@ TEST_F(CharacterTest, AHardHitHurtsAndTheTriggerMakesItSmile)
     Frames(1, 0.02);
     EXPECT_EQ(CharacterPart::kFaceHappy, character->currentFace);
     EXPECT_TRUE(character->faceLocked);
+}
+
+// The screens' face routines: a held face stays once its hold ends; an animated face holds for
+// its animation's length (its last frame's time, 0.4 s here) and a face without an animation
+// holds nothing; the first of two faces shows for a second before the second.
+TEST_F(CharacterTest, TheScreensFaceRoutinesHoldEachFaceForItsTime)
+{
+    CharacterPart* character = Character();
+    Frames(1, 0.02);
+    character->StartCoroutine(character->FaceFor(CharacterPart::kFaceHappy, 0.5F));
+    EXPECT_EQ(CharacterPart::kFaceHappy, character->currentFace);
+    EXPECT_TRUE(character->faceLocked);
+    Frames(30, 0.02);
+    EXPECT_FALSE(character->faceLocked);
+    EXPECT_EQ(CharacterPart::kFaceHappy, character->currentFace) << "the face stays after its hold";
+
+    character->StartCoroutine(character->PlayFaceAnimation(CharacterPart::kFaceFast));
+    EXPECT_EQ("Fast", Current(character->faceAnimator));
+    EXPECT_EQ(CharacterPart::kFaceFast, character->currentFace);
+    Frames(15, 0.02);
+    EXPECT_TRUE(character->faceLocked) << "0.3 s into a 0.4 s animation";
+    Frames(10, 0.02);
+    EXPECT_FALSE(character->faceLocked) << "released after the animation";
+    character->StartCoroutine(character->PlayFaceAnimation(2));
+    EXPECT_EQ(CharacterPart::kFaceFast, character->currentFace) << "face 2 has no animation: nothing changes";
+    EXPECT_FALSE(character->faceLocked);
+
+    character->ShowFaceThen(CharacterPart::kFaceHurt, CharacterPart::kFaceHappy);
+    EXPECT_EQ(CharacterPart::kFaceHurt, character->currentFace);
+    Frames(45, 0.02);
+    EXPECT_EQ(CharacterPart::kFaceHurt, character->currentFace) << "0.9 s: still the first face";
+    EXPECT_TRUE(character->faceLocked);
+    Frames(10, 0.02);
+    EXPECT_EQ(CharacterPart::kFaceHappy, character->currentFace) << "after a second the second face";
+    EXPECT_FALSE(character->faceLocked);
 }
 
 TEST_F(CharacterTest, TheFastFaceSparksAndAMissingParticleSystemRaises)

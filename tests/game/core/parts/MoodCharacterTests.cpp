@@ -442,8 +442,11 @@ TEST_F(MoodCharacterTest, TheEffortSquashesTheBodyUntilTheCharacterIsLetGo)
     EXPECT_NEAR(-0.04F, mood->bodyVisual->get_localPosition().y, 1e-4F);
 
     mood->PrepareBody();
+    ASSERT_EQ(nullptr, mood->get_ColliderCopies());
     mood->OnDetached();
     EXPECT_TRUE(mood->detached);
+    ASSERT_NE(nullptr, mood->get_ColliderCopies()) << "let go, it makes its collider copies";
+    EXPECT_EQ(1, mood->get_ColliderCopies()->Count());
     mood->AnimateEffort();
     EXPECT_NEAR(0.3F, mood->effortTime, 1e-5F) << "no effort after being let go";
     EXPECT_NEAR(1.04F, mood->bodyVisual->get_localScale().x, 1e-4F);

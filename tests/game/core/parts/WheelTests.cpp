@@ -8,6 +8,8 @@
 
 #include "tests/game/FieldOf.h"
 #include "tests/game/core/parts/PartTestSupport.h"
+
+#include "tests/game/core/contraption/AchievementTestSupport.h"
 #include "tests/game/screens/ShippedData.h"
 
 #include "game/core/parts/LinkParts.h"
@@ -1268,5 +1270,46 @@ TEST(ShippedSpinSurfaceTest, TheBonusRoadLandsItsPoweredWheelsOnATaggedIceLedgeB
     const std::string solution((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(std::string::npos,
               solution.find("partType=\"" + std::to_string(ContraptionPart::kTypePoweredWheel) + "\""));
+}
+
+// The upside-down drive reaches the signed-in game service as a complete report, once per
+// wheel however long it goes on.
+class MotorWheelAchievementTest : public AchievementContraptionTest
+{
+protected:
+    void SetUp() override
+    {
+        ContraptionTest::SetUp();
+        SetUpAchievements("motor-wheel-achievements");
+    }
+};
+
+TEST_F(MotorWheelAchievementTest, DrivingUpsideDownReportsTheAchievementComplete)
+{
+    Contraption* built = MakeContraption("car");
+    built->get_transform()->set_position(Vector3(0.0F, 40.0F, 0.0F));
+    built->PlacePart(0, 1, Part(10), false);
+    auto* wheel = MakePart<MotorWheelPart>(27, 2, "wheel");
+    ZozezEngine::GameObject* object = wheel->get_gameObject();
+    ZozezEngine::Object::DestroyImmediate(object->GetComponent<ZozezEngine::BoxCollider>());
+    object->AddComponent<ZozezEngine::SphereCollider>()->set_radius(0.5F);
+    Make(PartNames::kWheelVisual)->get_transform()->set_parent(object->get_transform());
+    built->PlacePart(0, 0, wheel, false);
+    Contraption* car = built->Clone();
+    m_Made.push_back(car->get_gameObject()->GetInstanceID());
+    built->SetHierarchyActive(false);
+    car->CreateDataset();
+    auto* driven = car->FindPartAt(0, 0)->get_gameObject()->GetComponent<MotorWheelPart>();
+    ASSERT_NE(nullptr, driven);
+    Reported();
+    Frames(1, 0.02);
+    for (int i = 0; i < 400; ++i)
+    {
+        driven->get_transform()->set_rotation(ZozezEngine::Quaternion::Euler(0.0F, 0.0F, 180.0F));
+        driven->grounded = true;
+        driven->Update();
+    }
+    EXPECT_TRUE(driven->upsideDownReported);
+    EXPECT_EQ((std::vector<std::string>{std::string(PartNames::kUpsideDownAchievement) + " 100"}), Reported());
 }
 } // namespace WheelTests
