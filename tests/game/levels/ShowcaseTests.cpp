@@ -340,7 +340,8 @@ TEST_F(ShowcaseTest, ADatasetWithoutAMainPartLeavesTheShowAndTheOthersGoOn)
 }
 
 // A followed run ends when its main part nears the view's right edge, falls ten units behind
-// the entry point, rises above the view's top less five, drops below -15, or after 30 s.
+// the entry point, rises above the view's top less five, drops below -15, after 30 s, or once
+// the contraption has stood still for more than half a second.
 TEST_F(ShowcaseTest, AFollowedRunEndsAtTheEdgesOfItsCourseOrAfterThirtySeconds)
 {
     RunGameFrame(0.01); // a frame time of 0.01
@@ -384,6 +385,19 @@ TEST_F(ShowcaseTest, AFollowedRunEndsAtTheEdgesOfItsCourseOrAfterThirtySeconds)
         main->get_transform()->set_position(c.at);
         director->Update();
         EXPECT_EQ(c.over ? 3 : 2, Mode(director)) << c.what;
+    }
+
+    // A contraption that has stood still for more than half a second ends its run too.
+    auto* shown = Make("shown")->AddComponent<Contraption>();
+    FieldOf<Contraption*>(director, "contraption") = shown;
+    main->get_transform()->set_position(Vector3(0.0F, 0.0F, 0.0F));
+    for (const float still : {0.4F, 0.6F})
+    {
+        FieldOf<int32_t>(director, "mode") = 2;
+        FieldOf<float>(director, "modeTimer") = 0.0F;
+        FieldOf<float>(shown, "stillTime") = still;
+        director->Update();
+        EXPECT_EQ(still > 0.5F ? 3 : 2, Mode(director)) << "still for " << still << " s";
     }
 }
 } // namespace
