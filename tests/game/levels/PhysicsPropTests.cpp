@@ -425,6 +425,47 @@ TEST_F(HingedChainTest, AChainStartedWhileTheLevelDataBuildsWaitsForTheRegenerat
     EXPECT_EQ(5, FieldOf<HingedChain::ObjectList*>(chain, "connectors")->Count());
 }
 
+// Only a build in play gives the links and the end anchor a chain link each, in place of any
+// breakable they carried, however often it runs; the chain hears the level states from its
+// start until it is destroyed.
+TEST_F(HingedChainTest, OnlyABuildInPlayGivesEachLinkOneChainLinkAndTheChainListensUntilDestroyed)
+{
+    const auto listeners = [] { return Managed::GetDelegateCallCount(EventDispatcher<GameStateChanged>::handler); };
+    const int32_t before = listeners();
+    LevelDataBuilder::building = true;
+    HingedChain* chain = MakeChain(Vector3(0.0F, 40.0F, 0.0F), Vector3(5.3F, 0.0F, 0.0F));
+    LevelDataBuilder::building = false;
+    EXPECT_EQ(before + 1, listeners());
+    const auto breakables = [](ZozezEngine::Transform* t)
+    { return t->get_gameObject()->GetComponents(ZozezEngine::TypeOf<BreakableObject>())->Length(); };
+    {
+        EditMode edit;
+        chain->Regenerate();
+    }
+    HingedChain::TransformList* links = FieldOf<HingedChain::TransformList*>(chain, "links");
+    ZozezEngine::Transform* end = FieldOf<ZozezEngine::Transform*>(chain, "endAnchor");
+    ASSERT_EQ(4, links->Count());
+    for (ZozezEngine::Transform* link : *links)
+        EXPECT_EQ(0, breakables(link)) << "outside play";
+    EXPECT_EQ(0, breakables(end));
+
+    end->get_gameObject()->AddComponent<BreakableObject>();
+    chain->Regenerate();
+    chain->Regenerate();
+    for (ZozezEngine::Transform* link : *links)
+    {
+        EXPECT_EQ(1, breakables(link));
+        ASSERT_TRUE(IsAlive(link->GetComponent<ChainLink>()));
+        EXPECT_FALSE(link->GetComponent<ChainLink>()->anchored);
+    }
+    EXPECT_EQ(1, breakables(end)) << "the breakable it carried gave way";
+    ASSERT_TRUE(IsAlive(end->GetComponent<ChainLink>()));
+    EXPECT_TRUE(end->GetComponent<ChainLink>()->anchored);
+
+    ZozezEngine::Object::DestroyImmediate(chain->get_gameObject());
+    EXPECT_EQ(before, listeners());
+}
+
 // One build adds at most 101 links, and the end anchor comes to the end of the last one.
 TEST_F(HingedChainTest, ABuildAddsAtMostOneHundredAndOneLinks)
 {
