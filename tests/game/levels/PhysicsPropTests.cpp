@@ -587,6 +587,34 @@ TEST_F(HingedChainTest, ASnapOutsideARunIsSilentAndADoneAchievementHooksNothing)
     EXPECT_EQ(0, Played(m_LevelSounds->chainSnap));
 }
 
+// A snap is a run's while the level runs or shows the overview of the run; in a paused run or
+// on the results it is not heard, and still unhooks the chain.
+TEST_F(HingedChainTest, OnlyASnapWhileARunsOrItsOverviewIsReportedAndHeard)
+{
+    LevelManager* level = BeginRun({{0, 0, 10}});
+    const struct
+    {
+        int32_t state;
+        bool heard;
+    } cases[] = {{5, true}, {6, true}, {9, false}, {8, false}};
+    float y = 40.0F;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.state);
+        HingedChain::breakReported = false;
+        HingedChain* chain = MakeChain(Vector3(0.0F, y += 20.0F, 0.0F), Vector3(5.3F, 0.0F, 0.0F));
+        const int32_t before = Played(m_LevelSounds->chainSnap);
+        level->gameState = c.state;
+        HingedChain::TransformList* links = FieldOf<HingedChain::TransformList*>(chain, "links");
+        links->Get(0)->GetComponent<JointBreakEvent>()->OnJointBreak(500.0F);
+        EXPECT_EQ(c.heard, HingedChain::breakReported);
+        EXPECT_EQ(before + (c.heard ? 1 : 0), Played(m_LevelSounds->chainSnap));
+        level->gameState = 6;
+        links->Get(1)->GetComponent<JointBreakEvent>()->OnJointBreak(500.0F);
+        EXPECT_EQ(before + (c.heard ? 1 : 0), Played(m_LevelSounds->chainSnap)) << "unhooked by the first";
+    }
+}
+
 TEST_F(HingedChainTest, ALinkPutsBackItsPoseAndASnappedHingeWithEverySavedValueTwiceAlike)
 {
     GameObject* previous = Make("previous link");
