@@ -16,6 +16,7 @@
 #include "managed/engine/Camera.h"
 #include "managed/engine/Graphics.h"
 #include "managed/engine/ParticleSystem.h"
+#include "tests/support/EngineModes.h"
 #include "tests/support/LogCapture.h"
 
 #include <algorithm>
@@ -399,6 +400,45 @@ TEST_F(ShowcaseTest, AFollowedRunEndsAtTheEdgesOfItsCourseOrAfterThirtySeconds)
         director->Update();
         EXPECT_EQ(still > 0.5F ? 3 : 2, Mode(director)) << "still for " << still << " s";
     }
+}
+
+// The assets nothing uses any more are unloaded once more than 600 s of showing have passed,
+// and again 600 s later.
+TEST_F(ShowcaseTest, UnusedAssetsAreUnloadedEveryTenMinutesOfShowing)
+{
+    static int unloads;
+    unloads = 0;
+    using UnloadCell = ZozezEngine::detail::InternalCallCell<"ZozezEngine.Resources::UnloadUnusedAssets()">;
+    ScopedInternalCall<UnloadCell> unload(reinterpret_cast<void*>(+[]() -> void*
+    {
+        ++unloads;
+        return nullptr;
+    }));
+    RunGameFrame(0.25); // a frame time of 0.25
+    ZozezEngine::GameObject* holder = Make("showcase");
+    holder->SetActive(false);
+    auto* director = holder->AddComponent<ShowcaseDirector>();
+    Datasets(director)->Add(nullptr);
+    FieldOf<ZozezEngine::Camera*>(director, "camera") = m_Camera;
+    FieldOf<ZozezEngine::GameObject*>(director, "target") = Make("main part");
+    const auto show = [director](int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            // Followed in view all along.
+            FieldOf<int32_t>(director, "mode") = 2;
+            FieldOf<float>(director, "modeTimer") = 0.0F;
+            director->Update();
+        }
+    };
+    show(2400);
+    EXPECT_EQ(0, unloads) << "600 s are not more than 600";
+    show(1);
+    EXPECT_EQ(1, unloads);
+    show(2400);
+    EXPECT_EQ(1, unloads);
+    show(1);
+    EXPECT_EQ(2, unloads);
 }
 } // namespace
 } // namespace LevelManagerTests
