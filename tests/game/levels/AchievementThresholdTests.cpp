@@ -2,6 +2,7 @@
 // service, only the first achievement in the table's order whose required count is met; an
 // explosive level object offers all three explosion achievements its new total.
 #include "game/levels/AchievementThreshold.h"
+#include "game/levels/DebugPoints.h"
 
 #include "tests/game/levels/LevelUtilityTestSupport.h"
 
@@ -20,11 +21,13 @@
 #include "platform/runtime/Strings.h"
 #include "tests/game/services/ScriptedGameCenter.h"
 #include "tests/managed/engine/RaisedBy.h"
+#include "tests/support/EngineModes.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/LogCapture.h"
 
 #include <algorithm>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -179,5 +182,45 @@ TEST_F(AchievementThresholdTest, ABonusBoxOffersItsTallyAchievementsTheTallyAfte
     EXPECT_EQ(std::count(reported.begin(), reported.end(), std::string(LevelNames::kEffectBoxAchievement) + " 100"), 1)
         << "the find itself";
     GameProgress::store = nullptr;
+}
+
+// The debug points draw every small point as a sphere of 0.01 in the colour the gizmos have,
+// then every large one as a sphere of 0.1 in red, set before each.
+class DebugPointsTest : public GameTest
+{
+protected:
+    void SetUp() override { StartLevelUtilityPlayer(); }
+};
+
+TEST_F(DebugPointsTest, SmallPointsDrawInTheCurrentColourAndLargeOnesInRed)
+{
+    static std::vector<std::string> drawn;
+    drawn.clear();
+    using ColorCell = ZozezEngine::detail::InternalCallCell<"ZozezEngine.Gizmos::INTERNAL_set_color(ZozezEngine.Color&)">;
+    using SphereCell = ZozezEngine::detail::InternalCallCell<
+        "ZozezEngine.Gizmos::INTERNAL_CALL_DrawWireSphere(ZozezEngine.Vector3&,System.Single)">;
+    ScopedInternalCall<ColorCell> color(reinterpret_cast<void*>(+[](const ZozezEngine::Color* c)
+    {
+        std::ostringstream text;
+        text << "colour " << c->r << " " << c->g << " " << c->b << " " << c->a;
+        drawn.push_back(text.str());
+    }));
+    ScopedInternalCall<SphereCell> sphere(reinterpret_cast<void*>(+[](const ZozezEngine::Vector3* at, float radius)
+    {
+        std::ostringstream text;
+        text << "sphere " << at->x << " " << at->y << " " << at->z << " r " << radius;
+        drawn.push_back(text.str());
+    }));
+    auto* points = Make("debug points")->AddComponent<DebugPoints>();
+    points->OnDrawGizmos();
+    EXPECT_TRUE(drawn.empty()) << "both lists start empty";
+
+    points->smallPoints->Add(ZozezEngine::Vector3(1.0F, 2.0F, 0.0F));
+    points->smallPoints->Add(ZozezEngine::Vector3(3.0F, 0.0F, 0.0F));
+    points->largePoints->Add(ZozezEngine::Vector3(0.0F, 0.0F, 5.0F));
+    points->largePoints->Add(ZozezEngine::Vector3(0.0F, 4.0F, 0.0F));
+    points->OnDrawGizmos();
+    EXPECT_EQ(drawn, (std::vector<std::string>{"sphere 1 2 0 r 0.01", "sphere 3 0 0 r 0.01", "colour 1 0 0 1",
+                                               "sphere 0 0 5 r 0.1", "colour 1 0 0 1", "sphere 0 4 0 r 0.1"}));
 }
 } // namespace

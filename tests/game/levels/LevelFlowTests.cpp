@@ -1245,6 +1245,43 @@ TEST_F(LevelFlowTest, TheRecorderFollowsTheLevelInOrder)
     level->set_RunTime(2.5F);
     level->StopRecordingForReload();
     EXPECT_EQ((std::vector<std::string>{meta[0], meta[1], meta[2], "stop"}), m_Recorder->calls);
+
+    // Back in building, and on leaving the level, a recording is stopped, and so is a paused
+    // one on a supported recorder, each after its metadata; nothing is left paused by the level.
+    const std::vector<std::string> metaThenStop = {meta[0], meta[1], meta[2], "stop"};
+    struct Row
+    {
+        bool supported, recording, paused;
+        int32_t leaveCode; // 0: entering state 1
+        std::vector<std::string> calls;
+    };
+    const Row rows[] = {
+        {true, false, true, 0, metaThenStop},
+        {false, false, true, 0, {}},
+        {false, true, false, 0, {"stop"}}, // no metadata without support
+        {true, false, false, 0, {}},
+        {true, false, true, 3, metaThenStop},
+    };
+    auto* loading = Make("loading screen")->AddComponent<LoadingScreen>();
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(&row - rows);
+        level->SetGameState(6);
+        m_Recorder->supported = row.supported;
+        m_Recorder->recording = row.recording;
+        m_Recorder->paused = row.paused;
+        FieldOf<bool>(level, "recordingPausedByLevel") = true;
+        level->set_RunTime(2.5F);
+        m_Recorder->calls.clear();
+        if (row.leaveCode != 0)
+            Send(row.leaveCode);
+        else
+            level->SetGameState(1);
+        loading->StopAllCoroutines();
+        EXPECT_EQ(row.calls, m_Recorder->calls);
+        EXPECT_EQ(row.calls.empty(), FieldOf<bool>(level, "recordingPausedByLevel"));
+    }
+    m_Recorder->supported = true;
 }
 
 TEST_F(LevelFlowTest, ARunWithoutADesignAndAContraptionThatNeverWokeSaveAnEmptyDesign)

@@ -425,6 +425,47 @@ TEST_F(HingedChainTest, AChainStartedWhileTheLevelDataBuildsWaitsForTheRegenerat
     EXPECT_EQ(5, FieldOf<HingedChain::ObjectList*>(chain, "connectors")->Count());
 }
 
+// Only a build in play gives the links and the end anchor a chain link each, in place of any
+// breakable they carried, however often it runs; the chain hears the level states from its
+// start until it is destroyed.
+TEST_F(HingedChainTest, OnlyABuildInPlayGivesEachLinkOneChainLinkAndTheChainListensUntilDestroyed)
+{
+    const auto listeners = [] { return Managed::GetDelegateCallCount(EventDispatcher<GameStateChanged>::handler); };
+    const int32_t before = listeners();
+    LevelDataBuilder::building = true;
+    HingedChain* chain = MakeChain(Vector3(0.0F, 40.0F, 0.0F), Vector3(5.3F, 0.0F, 0.0F));
+    LevelDataBuilder::building = false;
+    EXPECT_EQ(before + 1, listeners());
+    const auto breakables = [](ZozezEngine::Transform* t)
+    { return t->get_gameObject()->GetComponents(ZozezEngine::TypeOf<BreakableObject>())->Length(); };
+    {
+        EditMode edit;
+        chain->Regenerate();
+    }
+    HingedChain::TransformList* links = FieldOf<HingedChain::TransformList*>(chain, "links");
+    ZozezEngine::Transform* end = FieldOf<ZozezEngine::Transform*>(chain, "endAnchor");
+    ASSERT_EQ(4, links->Count());
+    for (ZozezEngine::Transform* link : *links)
+        EXPECT_EQ(0, breakables(link)) << "outside play";
+    EXPECT_EQ(0, breakables(end));
+
+    end->get_gameObject()->AddComponent<BreakableObject>();
+    chain->Regenerate();
+    chain->Regenerate();
+    for (ZozezEngine::Transform* link : *links)
+    {
+        EXPECT_EQ(1, breakables(link));
+        ASSERT_TRUE(IsAlive(link->GetComponent<ChainLink>()));
+        EXPECT_FALSE(link->GetComponent<ChainLink>()->anchored);
+    }
+    EXPECT_EQ(1, breakables(end)) << "the breakable it carried gave way";
+    ASSERT_TRUE(IsAlive(end->GetComponent<ChainLink>()));
+    EXPECT_TRUE(end->GetComponent<ChainLink>()->anchored);
+
+    ZozezEngine::Object::DestroyImmediate(chain->get_gameObject());
+    EXPECT_EQ(before, listeners());
+}
+
 // One build adds at most 101 links, and the end anchor comes to the end of the last one.
 TEST_F(HingedChainTest, ABuildAddsAtMostOneHundredAndOneLinks)
 {
@@ -544,6 +585,34 @@ TEST_F(HingedChainTest, ASnapOutsideARunIsSilentAndADoneAchievementHooksNothing)
     ASSERT_TRUE(snap(running, 2));
     EXPECT_FALSE(HingedChain::breakReported);
     EXPECT_EQ(0, Played(m_LevelSounds->chainSnap));
+}
+
+// A snap is a run's while the level runs or shows the overview of the run; in a paused run or
+// on the results it is not heard, and still unhooks the chain.
+TEST_F(HingedChainTest, OnlyASnapWhileARunsOrItsOverviewIsReportedAndHeard)
+{
+    LevelManager* level = BeginRun({{0, 0, 10}});
+    const struct
+    {
+        int32_t state;
+        bool heard;
+    } cases[] = {{5, true}, {6, true}, {9, false}, {8, false}};
+    float y = 40.0F;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.state);
+        HingedChain::breakReported = false;
+        HingedChain* chain = MakeChain(Vector3(0.0F, y += 20.0F, 0.0F), Vector3(5.3F, 0.0F, 0.0F));
+        const int32_t before = Played(m_LevelSounds->chainSnap);
+        level->gameState = c.state;
+        HingedChain::TransformList* links = FieldOf<HingedChain::TransformList*>(chain, "links");
+        links->Get(0)->GetComponent<JointBreakEvent>()->OnJointBreak(500.0F);
+        EXPECT_EQ(c.heard, HingedChain::breakReported);
+        EXPECT_EQ(before + (c.heard ? 1 : 0), Played(m_LevelSounds->chainSnap));
+        level->gameState = 6;
+        links->Get(1)->GetComponent<JointBreakEvent>()->OnJointBreak(500.0F);
+        EXPECT_EQ(before + (c.heard ? 1 : 0), Played(m_LevelSounds->chainSnap)) << "unhooked by the first";
+    }
 }
 
 TEST_F(HingedChainTest, ALinkPutsBackItsPoseAndASnappedHingeWithEverySavedValueTwiceAlike)

@@ -16,6 +16,7 @@
 #include "managed/engine/Camera.h"
 #include "managed/engine/Graphics.h"
 #include "managed/engine/ParticleSystem.h"
+#include "tests/support/EngineModes.h"
 #include "tests/support/LogCapture.h"
 
 #include <algorithm>
@@ -340,7 +341,8 @@ TEST_F(ShowcaseTest, ADatasetWithoutAMainPartLeavesTheShowAndTheOthersGoOn)
 }
 
 // A followed run ends when its main part nears the view's right edge, falls ten units behind
-// the entry point, rises above the view's top less five, drops below -15, or after 30 s.
+// the entry point, rises above the view's top less five, drops below -15, after 30 s, or once
+// the contraption has stood still for more than half a second.
 TEST_F(ShowcaseTest, AFollowedRunEndsAtTheEdgesOfItsCourseOrAfterThirtySeconds)
 {
     RunGameFrame(0.01); // a frame time of 0.01
@@ -385,6 +387,58 @@ TEST_F(ShowcaseTest, AFollowedRunEndsAtTheEdgesOfItsCourseOrAfterThirtySeconds)
         director->Update();
         EXPECT_EQ(c.over ? 3 : 2, Mode(director)) << c.what;
     }
+
+    // A contraption that has stood still for more than half a second ends its run too.
+    auto* shown = Make("shown")->AddComponent<Contraption>();
+    FieldOf<Contraption*>(director, "contraption") = shown;
+    main->get_transform()->set_position(Vector3(0.0F, 0.0F, 0.0F));
+    for (const float still : {0.4F, 0.6F})
+    {
+        FieldOf<int32_t>(director, "mode") = 2;
+        FieldOf<float>(director, "modeTimer") = 0.0F;
+        FieldOf<float>(shown, "stillTime") = still;
+        director->Update();
+        EXPECT_EQ(still > 0.5F ? 3 : 2, Mode(director)) << "still for " << still << " s";
+    }
+}
+
+// The assets nothing uses any more are unloaded once more than 600 s of showing have passed,
+// and again 600 s later.
+TEST_F(ShowcaseTest, UnusedAssetsAreUnloadedEveryTenMinutesOfShowing)
+{
+    static int unloads;
+    unloads = 0;
+    using UnloadCell = ZozezEngine::detail::InternalCallCell<"ZozezEngine.Resources::UnloadUnusedAssets()">;
+    ScopedInternalCall<UnloadCell> unload(reinterpret_cast<void*>(+[]() -> void*
+    {
+        ++unloads;
+        return nullptr;
+    }));
+    RunGameFrame(0.25); // a frame time of 0.25
+    ZozezEngine::GameObject* holder = Make("showcase");
+    holder->SetActive(false);
+    auto* director = holder->AddComponent<ShowcaseDirector>();
+    Datasets(director)->Add(nullptr);
+    FieldOf<ZozezEngine::Camera*>(director, "camera") = m_Camera;
+    FieldOf<ZozezEngine::GameObject*>(director, "target") = Make("main part");
+    const auto show = [director](int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            // Followed in view all along.
+            FieldOf<int32_t>(director, "mode") = 2;
+            FieldOf<float>(director, "modeTimer") = 0.0F;
+            director->Update();
+        }
+    };
+    show(2400);
+    EXPECT_EQ(0, unloads) << "600 s are not more than 600";
+    show(1);
+    EXPECT_EQ(1, unloads);
+    show(2400);
+    EXPECT_EQ(1, unloads);
+    show(1);
+    EXPECT_EQ(2, unloads);
 }
 } // namespace
 } // namespace LevelManagerTests
