@@ -228,7 +228,12 @@ TEST_F(BurstTest, ABurstThrusterBurnsOncePerRunAndEjectsItsLid)
             Managed::ToUtf8(run->get_transform()->GetChild(i)->get_gameObject()->get_name()) == PartNames::kBurstLid)
             lid = run->get_transform()->GetChild(i)->get_gameObject();
     ASSERT_NE(nullptr, lid) << "the lid moved to the contraption";
-    EXPECT_TRUE(lid->GetComponent<EjectedPiece>()->active);
+    auto* piece = lid->GetComponent<EjectedPiece>();
+    EXPECT_TRUE(piece->active);
+    EXPECT_EQ(burst->get_transform()->get_right() * -20.0F, piece->velocity) << "thrown back along the right axis";
+    EXPECT_FLOAT_EQ(200.0F, piece->spin);
+    EXPECT_GT(piece->lifetime, 0.5F) << "launched with 0.75 s to live, at most 0.1 s ago";
+    EXPECT_LT(piece->lifetime, 0.75F);
 
     Frames(110, 0.02); // 3.3 s after the activation
     EXPECT_TRUE(burst->IsEnabled());
@@ -360,6 +365,38 @@ TEST_F(BurstTest, ARunStartsTheExpandingPanelInThePoseOfItsState)
         EXPECT_NEAR(open ? 1.0F : 2.0F, panel->get_localScale().x, 1e-5F);
         EXPECT_NEAR(open ? 1.0F : 3.0F, panel->get_localScale().y, 1e-5F);
         EXPECT_FLOAT_EQ(open ? 0.0F : 0.1F, part->strokeTime);
+    }
+}
+
+// Switched on, the part strokes without pause: with a group power factor of 1 each stroke
+// ends in the first step past 1/7 s, the down stroke leaving the panel squashed at its closed
+// pose and the up stroke bringing it back to the open pose and the run's wider rest scale.
+TEST_F(BurstTest, AnExpandingPartStrokesWithoutPauseBetweenItsClosedAndOpenPoses)
+{
+    Contraption* run = Pair(Expanding(), Vector3(0.0F, 20.0F, 0.0F));
+    auto* part = At<ExpandingPart>(run, 0, 0);
+    PowerGroup(part, 1.0F, 1.0F, true);
+    ZozezEngine::Transform* panel = part->panel->get_transform();
+    part->Activate();
+    ASSERT_TRUE(part->IsEnabled());
+    struct Stroke
+    {
+        bool openAfter;
+        float scaleX, scaleY, y;
+    };
+    const Stroke strokes[] = {{false, 0.4F, 2.0F, -0.05F - 0.45F}, {true, 1.1F, 1.0F, 0.25F}, {false, 0.4F, 2.0F, -0.5F}};
+    for (const Stroke& stroke : strokes)
+    {
+        SCOPED_TRACE(stroke.openAfter ? "up stroke" : "down stroke");
+        Frames(7, 0.02);
+        EXPECT_NE(stroke.openAfter, part->open) << "0.14 s: still in the stroke";
+        Frames(1, 0.02);
+        EXPECT_EQ(stroke.openAfter, part->open);
+        EXPECT_FLOAT_EQ(0.0F, part->strokeTime);
+        EXPECT_NEAR(stroke.scaleX, panel->get_localScale().x, 1e-4F);
+        EXPECT_NEAR(stroke.scaleY, panel->get_localScale().y, 1e-4F);
+        EXPECT_NEAR(stroke.y, panel->get_localPosition().y, 1e-3F);
+        EXPECT_TRUE(part->expanding) << "the next stroke follows by itself";
     }
 }
 
