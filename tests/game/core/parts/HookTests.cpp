@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/ConfigurableJoint.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "game/core/parts/PartNames.h"
@@ -266,6 +267,44 @@ TEST_F(HookTest, AHookCatchesAWallReelsInAndIsCalledBack)
     hook->Activate();
     EXPECT_EQ(GrapplingHookPart::kFlying, hook->hookState);
     (void)wall;
+}
+
+// The cable is a joint on the hook tied to the part's body: free in the plane up to the
+// longest cable with its spring, bounce and damping while the hook is parked or flies, limited
+// in the plane once the hook holds, and free at the longest cable again after the reset.
+TEST_F(HookTest, TheCableRunsFreeToTheLongestCableAndIsLimitedWhileTheHookHolds)
+{
+    MakeGround(Vector3(6.0F, 20.0F, 0.0F), Vector3(4.0F, 10.0F, 4.0F), 0.0F);
+    auto* hook = At<GrapplingHookPart>(Rigged(Vector3(0.0F, 20.0F, 0.0F)), 0, 0);
+    ASSERT_TRUE(IsAlive(hook->cableJoint));
+    EXPECT_EQ(hook->hookObject, hook->cableJoint->get_gameObject());
+    EXPECT_EQ(hook->get_Body(), hook->cableJoint->get_connectedBody());
+    const auto* joint = static_cast<Zozez::ConfigurableJoint*>(::Object::IDToPointer(hook->cableJoint->GetInstanceID()));
+    ASSERT_NE(nullptr, joint);
+    const auto expectFree = [&](const char* when)
+    {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(2, joint->GetXMotion());
+        EXPECT_EQ(2, joint->GetYMotion());
+        EXPECT_EQ(0, joint->GetZMotion());
+        EXPECT_FLOAT_EQ(8.0F, joint->GetLinearLimit().limit) << "the longest cable";
+        EXPECT_FLOAT_EQ(0.8F, joint->GetLinearLimit().bounciness);
+        EXPECT_FLOAT_EQ(200.0F, joint->GetLinearLimit().spring);
+        EXPECT_FLOAT_EQ(2.0F, joint->GetLinearLimit().damper);
+    };
+    expectFree("parked");
+
+    hook->Activate();
+    ASSERT_TRUE(Until(hook, GrapplingHookPart::kHooked, 100));
+    Frames(1, 0.02);
+    EXPECT_EQ(1, joint->GetXMotion()) << "limited while the hook holds";
+    EXPECT_EQ(1, joint->GetYMotion());
+    EXPECT_EQ(0, joint->GetZMotion());
+    EXPECT_LT(joint->GetLinearLimit().limit, hook->attachDistance) << "reeling in from where it caught";
+
+    hook->Activate();
+    ASSERT_TRUE(Until(hook, GrapplingHookPart::kReady, 300));
+    expectFree("reset");
 }
 
 TEST_F(HookTest, AShotIntoNothingIsCalledBackAfterItsFlightTime)
