@@ -307,6 +307,40 @@ TEST_F(HookTest, TheCableRunsFreeToTheLongestCableAndIsLimitedWhileTheHookHolds)
     expectFree("reset");
 }
 
+// A shot arms the hook: solid, free to move in the plane and not holding. Called back it
+// lets go: unfrozen to the plane and a trigger that passes through what is in its way home;
+// the next shot arms it again.
+TEST_F(HookTest, ACalledBackHookLetsGoAndTurnsIntoATriggerUntilTheNextShot)
+{
+    MakeGround(Vector3(6.0F, 20.0F, 0.0F), Vector3(4.0F, 10.0F, 4.0F), 0.0F);
+    auto* part = At<GrapplingHookPart>(Rigged(Vector3(0.0F, 20.0F, 0.0F)), 0, 0);
+    HookProjectile* hook = part->hook;
+    ASSERT_TRUE(IsAlive(hook));
+    auto* collider = part->hookObject->GetComponent<ZozezEngine::Collider>();
+    auto* body = part->hookObject->GetComponent<ZozezEngine::Rigidbody>();
+    for (int shot = 0; shot < 2; ++shot)
+    {
+        SCOPED_TRACE(shot);
+        Frames(10, 0.02); // past the refire delay
+        part->Activate();
+        EXPECT_TRUE(hook->armed);
+        EXPECT_FALSE(hook->get_IsHooked());
+        EXPECT_FALSE(collider->get_isTrigger());
+        ASSERT_TRUE(Until(part, GrapplingHookPart::kHooked, 100));
+        EXPECT_TRUE(hook->get_IsHooked());
+        EXPECT_EQ(HookProjectile::kFrozen, static_cast<int32_t>(body->get_constraints())) << "stuck in the wall";
+
+        part->Activate();
+        Frames(1, 0.02);
+        ASSERT_EQ(GrapplingHookPart::kReturning, part->hookState);
+        EXPECT_FALSE(hook->armed);
+        EXPECT_FALSE(hook->get_IsHooked());
+        EXPECT_TRUE(collider->get_isTrigger());
+        EXPECT_EQ(HookProjectile::kPlanar, static_cast<int32_t>(body->get_constraints()));
+        ASSERT_TRUE(Until(part, GrapplingHookPart::kReady, 300));
+    }
+}
+
 TEST_F(HookTest, AShotIntoNothingIsCalledBackAfterItsFlightTime)
 {
     Contraption* run = Rigged(Vector3(0.0F, 20.0F, 0.0F));
