@@ -341,6 +341,46 @@ TEST_F(HookTest, ACalledBackHookLetsGoAndTurnsIntoATriggerUntilTheNextShot)
     }
 }
 
+// While the hook is out the cable is drawn from the part to the hook: its up axis along the
+// line, facing the view, 1.25 times the distance long, centred between the two at its own
+// depth. Parked, the cable is hidden.
+TEST_F(HookTest, TheCableIsDrawnFromThePartToTheHookWhileTheHookIsOut)
+{
+    Contraption* built = MakeContraption("drawn");
+    built->get_transform()->set_position(Vector3(0.0F, 20.0F, 0.0F));
+    built->PlacePart(0, 1, Part(10), false);
+    GrapplingHookPart* placed = Hook();
+    placed->cableVisual->get_transform()->set_localPosition(Vector3(0.0F, 0.0F, 0.3F)); // kept by Awake
+    placed->rotation = 7; // shoots down to the right, clear of the central part
+    built->PlacePart(0, 0, placed, false);
+    Contraption* run = Run(built);
+    for (ContraptionPart* p : *run->get_Parts())
+        p->get_Body()->set_useGravity(false);
+    auto* hook = At<GrapplingHookPart>(run, 0, 0);
+    ZozezEngine::Transform* cable = hook->cableVisual->get_transform();
+    EXPECT_FALSE(hook->cableVisual->get_activeSelf()) << "parked";
+
+    hook->Activate();
+    EXPECT_TRUE(hook->cableVisual->get_activeSelf());
+    Frames(2, 0.02); // a few units out, short of the longest cable
+    ASSERT_EQ(GrapplingHookPart::kFlying, hook->hookState);
+    hook->Update();
+    const Vector3 from = hook->get_transform()->get_position();
+    const Vector3 to = hook->hookObject->get_transform()->get_position();
+    const Vector3 line = to - from;
+    ASSERT_GT(line.get_magnitude(), 0.5F);
+    const Vector3 up = cable->get_up();
+    const Vector3 along = line.get_normalized();
+    EXPECT_NEAR(along.x, up.x, 1e-4F);
+    EXPECT_NEAR(along.y, up.y, 1e-4F);
+    EXPECT_NEAR(-1.0F, cable->get_forward().z, 1e-4F) << "facing the view";
+    EXPECT_NEAR(line.get_magnitude() * 1.25F, cable->get_localScale().y, 1e-3F);
+    EXPECT_NEAR(1.0F, cable->get_localScale().x, 1e-5F) << "only the length changes";
+    EXPECT_NEAR((from.x + to.x) * 0.5F, cable->get_position().x, 1e-3F);
+    EXPECT_NEAR((from.y + to.y) * 0.5F, cable->get_position().y, 1e-3F);
+    EXPECT_FLOAT_EQ(0.3F, cable->get_localPosition().z) << "at the cable's own depth";
+}
+
 TEST_F(HookTest, AShotIntoNothingIsCalledBackAfterItsFlightTime)
 {
     Contraption* run = Rigged(Vector3(0.0F, 20.0F, 0.0F));
