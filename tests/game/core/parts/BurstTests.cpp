@@ -206,10 +206,14 @@ TEST_F(BurstTest, ABurstThrusterBurnsOncePerRunAndEjectsItsLid)
     Contraption* run = Pair(Burst(), Vector3(0.0F, 20.0F, 0.0F));
     auto* burst = At<BurstThrusterPart>(run, 0, 0);
     ASSERT_NE(nullptr, burst->cap);
+    // The shipped particle systems do not play on waking; these ones do, in the copy too.
+    burst->fuseParticles->Stop();
+    burst->flameParticles->Stop();
     EXPECT_EQ(1, AttachCount(run, 17, 0));
     EXPECT_FALSE(burst->IsEnabled());
     burst->Activate();
     EXPECT_TRUE(burst->burning);
+    EXPECT_TRUE(burst->fuseParticles->get_isPlaying()) << "the fuse is lit";
     EXPECT_EQ(0, AttachCount(run, 17, 0));
     const float fired = burst->fireTime;
     burst->Activate();
@@ -219,7 +223,11 @@ TEST_F(BurstTest, ABurstThrusterBurnsOncePerRunAndEjectsItsLid)
     Frames(45, 0.02); // 0.9 s: still on the fuse
     EXPECT_NEAR(0.0F, burst->get_Body()->get_velocity().y, 0.01F);
     EXPECT_NE(nullptr, burst->cap->get_transform()->FindChild(Managed::NewString(PartNames::kBurstLid)));
+    EXPECT_TRUE(burst->fuseParticles->get_isPlaying());
+    EXPECT_FALSE(burst->flameParticles->get_isPlaying()) << "no flame on the fuse";
     Frames(10, 0.02);
+    EXPECT_FALSE(burst->fuseParticles->get_isPlaying()) << "the fuse has burnt";
+    EXPECT_TRUE(burst->flameParticles->get_isPlaying());
     const float early = burst->get_Body()->get_velocity().y;
     EXPECT_GT(early, 0.05F) << "pushing after ignition";
     GameObject* lid = nullptr;
@@ -237,6 +245,7 @@ TEST_F(BurstTest, ABurstThrusterBurnsOncePerRunAndEjectsItsLid)
 
     Frames(110, 0.02); // 3.3 s after the activation
     EXPECT_TRUE(burst->IsEnabled());
+    EXPECT_TRUE(burst->flameParticles->get_isPlaying()) << "through the fade";
     const float late = burst->get_Body()->get_velocity().y;
     EXPECT_GT(late, early);
     Frames(15, 0.02); // 3.6 s
