@@ -377,6 +377,28 @@ TEST_F(BurstTest, ARunStartsTheExpandingPanelInThePoseOfItsState)
     }
 }
 
+// The burst thruster acts along its rotation (diagonals as their code minus 4) and counts its
+// control under that facing at the run start; the expanding part acts a quarter turn on.
+TEST_F(BurstTest, EachPartsFacingFollowsItsRotation)
+{
+    const int32_t cases[][3] = {{0, 0, 1}, {1, 1, 2}, {2, 2, 3}, {3, 3, 0}, {5, 1, 2}, {7, 3, 0}};
+    for (const auto& [rotation, burstFacing, expandingFacing] : cases)
+    {
+        SCOPED_TRACE(rotation);
+        BurstThrusterPart* burst = Burst();
+        ExpandingPart* expanding = Expanding();
+        burst->rotation = rotation;
+        expanding->rotation = rotation;
+        EXPECT_EQ(burstFacing, static_cast<ContraptionPart*>(burst)->GetFacing());
+        EXPECT_EQ(expandingFacing, static_cast<ContraptionPart*>(expanding)->GetFacing());
+    }
+    BurstThrusterPart* turned = Burst();
+    turned->rotation = 2;
+    Contraption* run = Pair(turned, Vector3(0.0F, 20.0F, 0.0F));
+    EXPECT_EQ(1, AttachCount(run, 17, 2));
+    EXPECT_EQ(0, AttachCount(run, 17, 0));
+}
+
 // Switched on, the part strokes without pause: with a group power factor of 1 each stroke
 // ends in the first step past 1/7 s, the down stroke leaving the panel squashed at its closed
 // pose and the up stroke bringing it back to the open pose and the run's wider rest scale.
