@@ -1,9 +1,10 @@
 // The grappling hook with real physics: it fires along its facing, catches a wall, reels the
 // cable in to its shortest length and pulls the contraption over; it is called back after
-// its flight time, tears off past 1.1 times its longest cable, and is parked again; the level
-// objects its tags single out (hook points, pass-through and no-collide objects); its arm
-// indicators as a table, the hook body's solver iterations, and the swings a call-back counts
-// towards the swing achievements.
+// its flight time, tears off past 1.1 times its longest cable, and is parked again; the cable
+// joint and the cable drawn between part and hook; the hook letting go on its way home; the
+// level objects its tags single out (hook points, pass-through and no-collide objects); its
+// arm indicators as a table, the hook body's solver iterations, and the swings a call-back
+// counts towards the swing achievements.
 
 #include "tests/game/core/parts/PartTestSupport.h"
 #include "tests/game/core/contraption/AchievementTestSupport.h"
