@@ -97,6 +97,9 @@ TEST_F(LevelManagerTest, EveryStateRunsItsEntryStoresItsValueAndReportsTheChange
     proto->get_transform()->set_position(Vector3(2.0F, 3.0F, 0.0F));
     level->SetGameState(4);
     EXPECT_EQ(Vector3(2.0F, 3.0F, 0.0F), level->get_OverviewFocus());
+    level->contraptionRunning->get_transform()->set_position(Vector3(-4.0F, 1.0F, 0.0F));
+    level->SetGameState(5);
+    EXPECT_EQ(Vector3(-4.0F, 1.0F, 0.0F), level->get_OverviewFocus()) << "the run overview looks at the running one";
 }
 
 // The run timer starts only once the running main part is a full unit from where the run

@@ -296,18 +296,23 @@ TEST_F(ControlsTest, TheBoostReportsOnceAndGivesEachPoweredPartOneEffect)
 {
     ContraptionPart* engine = Part(16);
     engine->power = 1.0F;
+    ContraptionPart* unpowered = Part(5);
     m_Contraption->PlacePart(0, 0, engine, false);
+    m_Contraption->PlacePart(0, 1, unpowered, false);
+    m_Data->tuningValue = 2.5F; // the game data's boost multiplier
     m_Contraption->ApplyBoost();
     m_Contraption->ApplyBoost();
     EXPECT_TRUE(m_Contraption->IsBoosted());
+    EXPECT_FLOAT_EQ(2.5F, m_Contraption->powerMultiplier);
     EXPECT_EQ(1, engine->get_transform()->get_childCount());
+    EXPECT_EQ(0, unpowered->get_transform()->get_childCount()) << "a part without power gets no effect";
     ContraptionPart* later = Part(16);
     later->power = 1.0F;
     m_Contraption->PlacePart(1, 0, later, false);
     EXPECT_EQ(1, later->get_transform()->get_childCount()) << "placed while boosted";
     m_Contraption->RemoveBoost();
     RunGameFrame();
-    EXPECT_FALSE(m_Contraption->IsBoosted());
+    EXPECT_FLOAT_EQ(1.0F, m_Contraption->powerMultiplier);
     EXPECT_EQ(0, engine->get_transform()->get_childCount());
 }
 // The boost effect is an instance of the game data's effect prefab, named like it, at the

@@ -116,9 +116,20 @@ TEST_F(PartTest, TurningTowardASideAndTheRotateStepFollowTheirTables)
     part->RotateStep();
     EXPECT_EQ(9, part->rotation) << "codes outside 0 to 7 set nothing";
 
+    // Each code turns the part about the view axis by its angle, +x towards +y; any other
+    // code leaves it unturned.
+    const float degrees[][2] = {{0, 0},   {1, 90},  {2, 180}, {3, 270}, {4, 45},
+                                {5, 135}, {6, 225}, {7, 315}, {8, 0},   {-1, 0}};
+    for (const auto& [code, angle] : degrees)
+    {
+        part->SetRotation(static_cast<int32_t>(code));
+        const Vector3 right = part->get_transform()->get_right();
+        const float radians = angle * 3.14159265F / 180.0F;
+        EXPECT_NEAR(std::cos(radians), right.x, 1e-5F) << code;
+        EXPECT_NEAR(std::sin(radians), right.y, 1e-5F) << code;
+        EXPECT_NEAR(0.0F, right.z, 1e-5F) << code;
+    }
     part->SetRotation(1);
-    const Vector3 right = part->get_transform()->get_right();
-    EXPECT_NEAR(1.0F, right.y, 1e-5F) << "90 degrees turns +x towards +y";
     part->SetFlipped(true);
     EXPECT_NEAR(-1.0F, part->get_transform()->get_right().x, 1e-5F);
     EXPECT_TRUE(part->get_Flipped());

@@ -206,10 +206,14 @@ TEST_F(BurstTest, ABurstThrusterBurnsOncePerRunAndEjectsItsLid)
     Contraption* run = Pair(Burst(), Vector3(0.0F, 20.0F, 0.0F));
     auto* burst = At<BurstThrusterPart>(run, 0, 0);
     ASSERT_NE(nullptr, burst->cap);
+    // The shipped particle systems do not play on waking; these ones do, in the copy too.
+    burst->fuseParticles->Stop();
+    burst->flameParticles->Stop();
     EXPECT_EQ(1, AttachCount(run, 17, 0));
     EXPECT_FALSE(burst->IsEnabled());
     burst->Activate();
     EXPECT_TRUE(burst->burning);
+    EXPECT_TRUE(burst->fuseParticles->get_isPlaying()) << "the fuse is lit";
     EXPECT_EQ(0, AttachCount(run, 17, 0));
     const float fired = burst->fireTime;
     burst->Activate();
@@ -219,7 +223,11 @@ TEST_F(BurstTest, ABurstThrusterBurnsOncePerRunAndEjectsItsLid)
     Frames(45, 0.02); // 0.9 s: still on the fuse
     EXPECT_NEAR(0.0F, burst->get_Body()->get_velocity().y, 0.01F);
     EXPECT_NE(nullptr, burst->cap->get_transform()->FindChild(Managed::NewString(PartNames::kBurstLid)));
+    EXPECT_TRUE(burst->fuseParticles->get_isPlaying());
+    EXPECT_FALSE(burst->flameParticles->get_isPlaying()) << "no flame on the fuse";
     Frames(10, 0.02);
+    EXPECT_FALSE(burst->fuseParticles->get_isPlaying()) << "the fuse has burnt";
+    EXPECT_TRUE(burst->flameParticles->get_isPlaying());
     const float early = burst->get_Body()->get_velocity().y;
     EXPECT_GT(early, 0.05F) << "pushing after ignition";
     GameObject* lid = nullptr;
@@ -228,10 +236,16 @@ TEST_F(BurstTest, ABurstThrusterBurnsOncePerRunAndEjectsItsLid)
             Managed::ToUtf8(run->get_transform()->GetChild(i)->get_gameObject()->get_name()) == PartNames::kBurstLid)
             lid = run->get_transform()->GetChild(i)->get_gameObject();
     ASSERT_NE(nullptr, lid) << "the lid moved to the contraption";
-    EXPECT_TRUE(lid->GetComponent<EjectedPiece>()->active);
+    auto* piece = lid->GetComponent<EjectedPiece>();
+    EXPECT_TRUE(piece->active);
+    EXPECT_EQ(burst->get_transform()->get_right() * -20.0F, piece->velocity) << "thrown back along the right axis";
+    EXPECT_FLOAT_EQ(200.0F, piece->spin);
+    EXPECT_GT(piece->lifetime, 0.5F) << "launched with 0.75 s to live, at most 0.1 s ago";
+    EXPECT_LT(piece->lifetime, 0.75F);
 
     Frames(110, 0.02); // 3.3 s after the activation
     EXPECT_TRUE(burst->IsEnabled());
+    EXPECT_TRUE(burst->flameParticles->get_isPlaying()) << "through the fade";
     const float late = burst->get_Body()->get_velocity().y;
     EXPECT_GT(late, early);
     Frames(15, 0.02); // 3.6 s
@@ -360,6 +374,60 @@ TEST_F(BurstTest, ARunStartsTheExpandingPanelInThePoseOfItsState)
         EXPECT_NEAR(open ? 1.0F : 2.0F, panel->get_localScale().x, 1e-5F);
         EXPECT_NEAR(open ? 1.0F : 3.0F, panel->get_localScale().y, 1e-5F);
         EXPECT_FLOAT_EQ(open ? 0.0F : 0.1F, part->strokeTime);
+    }
+}
+
+// The burst thruster acts along its rotation (diagonals as their code minus 4) and counts its
+// control under that facing at the run start; the expanding part acts a quarter turn on.
+TEST_F(BurstTest, EachPartsFacingFollowsItsRotation)
+{
+    const int32_t cases[][3] = {{0, 0, 1}, {1, 1, 2}, {2, 2, 3}, {3, 3, 0}, {5, 1, 2}, {7, 3, 0}};
+    for (const auto& [rotation, burstFacing, expandingFacing] : cases)
+    {
+        SCOPED_TRACE(rotation);
+        BurstThrusterPart* burst = Burst();
+        ExpandingPart* expanding = Expanding();
+        burst->rotation = rotation;
+        expanding->rotation = rotation;
+        EXPECT_EQ(burstFacing, static_cast<ContraptionPart*>(burst)->GetFacing());
+        EXPECT_EQ(expandingFacing, static_cast<ContraptionPart*>(expanding)->GetFacing());
+    }
+    BurstThrusterPart* turned = Burst();
+    turned->rotation = 2;
+    Contraption* run = Pair(turned, Vector3(0.0F, 20.0F, 0.0F));
+    EXPECT_EQ(1, AttachCount(run, 17, 2));
+    EXPECT_EQ(0, AttachCount(run, 17, 0));
+}
+
+// Switched on, the part strokes without pause: with a group power factor of 1 each stroke
+// ends in the first step past 1/7 s, the down stroke leaving the panel squashed at its closed
+// pose and the up stroke bringing it back to the open pose and the run's wider rest scale.
+TEST_F(BurstTest, AnExpandingPartStrokesWithoutPauseBetweenItsClosedAndOpenPoses)
+{
+    Contraption* run = Pair(Expanding(), Vector3(0.0F, 20.0F, 0.0F));
+    auto* part = At<ExpandingPart>(run, 0, 0);
+    PowerGroup(part, 1.0F, 1.0F, true);
+    ZozezEngine::Transform* panel = part->panel->get_transform();
+    part->Activate();
+    ASSERT_TRUE(part->IsEnabled());
+    struct Stroke
+    {
+        bool openAfter;
+        float scaleX, scaleY, y;
+    };
+    const Stroke strokes[] = {{false, 0.4F, 2.0F, -0.05F - 0.45F}, {true, 1.1F, 1.0F, 0.25F}, {false, 0.4F, 2.0F, -0.5F}};
+    for (const Stroke& stroke : strokes)
+    {
+        SCOPED_TRACE(stroke.openAfter ? "up stroke" : "down stroke");
+        Frames(7, 0.02);
+        EXPECT_NE(stroke.openAfter, part->open) << "0.14 s: still in the stroke";
+        Frames(1, 0.02);
+        EXPECT_EQ(stroke.openAfter, part->open);
+        EXPECT_FLOAT_EQ(0.0F, part->strokeTime);
+        EXPECT_NEAR(stroke.scaleX, panel->get_localScale().x, 1e-4F);
+        EXPECT_NEAR(stroke.scaleY, panel->get_localScale().y, 1e-4F);
+        EXPECT_NEAR(stroke.y, panel->get_localPosition().y, 1e-3F);
+        EXPECT_TRUE(part->expanding) << "the next stroke follows by itself";
     }
 }
 

@@ -1,9 +1,10 @@
 // The grappling hook with real physics: it fires along its facing, catches a wall, reels the
 // cable in to its shortest length and pulls the contraption over; it is called back after
-// its flight time, tears off past 1.1 times its longest cable, and is parked again; the level
-// objects its tags single out (hook points, pass-through and no-collide objects); its arm
-// indicators as a table, the hook body's solver iterations, and the swings a call-back counts
-// towards the swing achievements.
+// its flight time, tears off past 1.1 times its longest cable, and is parked again; the cable
+// joint and the cable drawn between part and hook; the hook letting go on its way home; the
+// level objects its tags single out (hook points, pass-through and no-collide objects); its
+// arm indicators as a table, the hook body's solver iterations, and the swings a call-back
+// counts towards the swing achievements.
 
 #include "tests/game/core/parts/PartTestSupport.h"
 #include "tests/game/core/contraption/AchievementTestSupport.h"
@@ -12,6 +13,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/ConfigurableJoint.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "game/core/parts/PartNames.h"
@@ -266,6 +268,118 @@ TEST_F(HookTest, AHookCatchesAWallReelsInAndIsCalledBack)
     hook->Activate();
     EXPECT_EQ(GrapplingHookPart::kFlying, hook->hookState);
     (void)wall;
+}
+
+// The cable is a joint on the hook tied to the part's body: free in the plane up to the
+// longest cable with its spring, bounce and damping while the hook is parked or flies, limited
+// in the plane once the hook holds, and free at the longest cable again after the reset.
+TEST_F(HookTest, TheCableRunsFreeToTheLongestCableAndIsLimitedWhileTheHookHolds)
+{
+    MakeGround(Vector3(6.0F, 20.0F, 0.0F), Vector3(4.0F, 10.0F, 4.0F), 0.0F);
+    auto* hook = At<GrapplingHookPart>(Rigged(Vector3(0.0F, 20.0F, 0.0F)), 0, 0);
+    ASSERT_TRUE(IsAlive(hook->cableJoint));
+    EXPECT_EQ(hook->hookObject, hook->cableJoint->get_gameObject());
+    EXPECT_EQ(hook->get_Body(), hook->cableJoint->get_connectedBody());
+    const auto* joint = static_cast<Zozez::ConfigurableJoint*>(::Object::IDToPointer(hook->cableJoint->GetInstanceID()));
+    ASSERT_NE(nullptr, joint);
+    const auto expectFree = [&](const char* when)
+    {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(2, joint->GetXMotion());
+        EXPECT_EQ(2, joint->GetYMotion());
+        EXPECT_EQ(0, joint->GetZMotion());
+        EXPECT_FLOAT_EQ(8.0F, joint->GetLinearLimit().limit) << "the longest cable";
+        EXPECT_FLOAT_EQ(0.8F, joint->GetLinearLimit().bounciness);
+        EXPECT_FLOAT_EQ(200.0F, joint->GetLinearLimit().spring);
+        EXPECT_FLOAT_EQ(2.0F, joint->GetLinearLimit().damper);
+    };
+    expectFree("parked");
+
+    hook->Activate();
+    ASSERT_TRUE(Until(hook, GrapplingHookPart::kHooked, 100));
+    Frames(1, 0.02);
+    EXPECT_EQ(1, joint->GetXMotion()) << "limited while the hook holds";
+    EXPECT_EQ(1, joint->GetYMotion());
+    EXPECT_EQ(0, joint->GetZMotion());
+    EXPECT_LT(joint->GetLinearLimit().limit, hook->attachDistance) << "reeling in from where it caught";
+
+    hook->Activate();
+    ASSERT_TRUE(Until(hook, GrapplingHookPart::kReady, 300));
+    expectFree("reset");
+}
+
+// A shot arms the hook: solid, free to move in the plane and not holding. Called back it
+// lets go: unfrozen to the plane and a trigger that passes through what is in its way home;
+// the next shot arms it again.
+TEST_F(HookTest, ACalledBackHookLetsGoAndTurnsIntoATriggerUntilTheNextShot)
+{
+    MakeGround(Vector3(6.0F, 20.0F, 0.0F), Vector3(4.0F, 10.0F, 4.0F), 0.0F);
+    auto* part = At<GrapplingHookPart>(Rigged(Vector3(0.0F, 20.0F, 0.0F)), 0, 0);
+    HookProjectile* hook = part->hook;
+    ASSERT_TRUE(IsAlive(hook));
+    auto* collider = part->hookObject->GetComponent<ZozezEngine::Collider>();
+    auto* body = part->hookObject->GetComponent<ZozezEngine::Rigidbody>();
+    for (int shot = 0; shot < 2; ++shot)
+    {
+        SCOPED_TRACE(shot);
+        Frames(10, 0.02); // past the refire delay
+        part->Activate();
+        EXPECT_TRUE(hook->armed);
+        EXPECT_FALSE(hook->get_IsHooked());
+        EXPECT_FALSE(collider->get_isTrigger());
+        ASSERT_TRUE(Until(part, GrapplingHookPart::kHooked, 100));
+        EXPECT_TRUE(hook->get_IsHooked());
+        EXPECT_EQ(HookProjectile::kFrozen, static_cast<int32_t>(body->get_constraints())) << "stuck in the wall";
+
+        part->Activate();
+        Frames(1, 0.02);
+        ASSERT_EQ(GrapplingHookPart::kReturning, part->hookState);
+        EXPECT_FALSE(hook->armed);
+        EXPECT_FALSE(hook->get_IsHooked());
+        EXPECT_TRUE(collider->get_isTrigger());
+        EXPECT_EQ(HookProjectile::kPlanar, static_cast<int32_t>(body->get_constraints()));
+        ASSERT_TRUE(Until(part, GrapplingHookPart::kReady, 300));
+    }
+}
+
+// While the hook is out the cable is drawn from the part to the hook: its up axis along the
+// line, facing the view, 1.25 times the distance long, centred between the two at its own
+// depth. Parked, the cable is hidden.
+TEST_F(HookTest, TheCableIsDrawnFromThePartToTheHookWhileTheHookIsOut)
+{
+    Contraption* built = MakeContraption("drawn");
+    built->get_transform()->set_position(Vector3(0.0F, 20.0F, 0.0F));
+    built->PlacePart(0, 1, Part(10), false);
+    GrapplingHookPart* placed = Hook();
+    placed->cableVisual->get_transform()->set_localPosition(Vector3(0.0F, 0.0F, 0.3F)); // kept by Awake
+    placed->rotation = 7; // shoots down to the right, clear of the central part
+    built->PlacePart(0, 0, placed, false);
+    Contraption* run = Run(built);
+    for (ContraptionPart* p : *run->get_Parts())
+        p->get_Body()->set_useGravity(false);
+    auto* hook = At<GrapplingHookPart>(run, 0, 0);
+    ZozezEngine::Transform* cable = hook->cableVisual->get_transform();
+    EXPECT_FALSE(hook->cableVisual->get_activeSelf()) << "parked";
+
+    hook->Activate();
+    EXPECT_TRUE(hook->cableVisual->get_activeSelf());
+    Frames(2, 0.02); // a few units out, short of the longest cable
+    ASSERT_EQ(GrapplingHookPart::kFlying, hook->hookState);
+    hook->Update();
+    const Vector3 from = hook->get_transform()->get_position();
+    const Vector3 to = hook->hookObject->get_transform()->get_position();
+    const Vector3 line = to - from;
+    ASSERT_GT(line.get_magnitude(), 0.5F);
+    const Vector3 up = cable->get_up();
+    const Vector3 along = line.get_normalized();
+    EXPECT_NEAR(along.x, up.x, 1e-4F);
+    EXPECT_NEAR(along.y, up.y, 1e-4F);
+    EXPECT_NEAR(-1.0F, cable->get_forward().z, 1e-4F) << "facing the view";
+    EXPECT_NEAR(line.get_magnitude() * 1.25F, cable->get_localScale().y, 1e-3F);
+    EXPECT_NEAR(1.0F, cable->get_localScale().x, 1e-5F) << "only the length changes";
+    EXPECT_NEAR((from.x + to.x) * 0.5F, cable->get_position().x, 1e-3F);
+    EXPECT_NEAR((from.y + to.y) * 0.5F, cable->get_position().y, 1e-3F);
+    EXPECT_FLOAT_EQ(0.3F, cable->get_localPosition().z) << "at the cable's own depth";
 }
 
 TEST_F(HookTest, AShotIntoNothingIsCalledBackAfterItsFlightTime)
