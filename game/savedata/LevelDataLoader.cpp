@@ -10,6 +10,7 @@
 #include "platform/runtime/Objects.h"
 #include "platform/runtime/Strings.h"
 #include "platform/runtime/XmlDocument.h"
+#include "platform/runtime/XmlWriter.h"
 
 #include <cstdio>
 #include <string>
@@ -87,9 +88,17 @@ System::String* LevelDataLoader::GetContraptionFilePath(System::String* saveName
 
 System::ByteArray* LevelDataLoader::ToXml(System::Object* record)
 {
+    using namespace System::Xml;
+    // Written like every save file of the game: UTF-8 with its mark, two-space indents and
+    // CR LF line breaks.
     System::IO::MemoryStream* stream = System::IO::MemoryStream::New();
-    System::Xml::Serialization::XmlSerializer::New(TypeObject(Managed::GetObjectClass(record)))
-        ->Serialize(stream, record);
+    XmlWriterSettings* settings = XmlWriterSettings::New();
+    settings->set_Indent(true);
+    settings->set_IndentChars(Managed::NewString("  "));
+    settings->set_NewLineChars(Managed::NewString(kLineBreak));
+    settings->set_Encoding(System::Text::Encoding::get_UTF8());
+    Serialization::XmlSerializer::New(TypeObject(Managed::GetObjectClass(record)))
+        ->Serialize(XmlWriter::Create(stream, settings), record);
     return stream->ToArray();
 }
 

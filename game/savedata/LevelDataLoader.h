@@ -1,9 +1,9 @@
 #pragma once
 // LevelDataLoader: the saved contraption and ghost files. A player's contraption is the
-// record's XML (UTF-8 with byte-order mark) encrypted with the contraption-file cipher and
-// nothing else, at <persistent data>/contraptions/<name>, the name being the first ten
-// bytes of the SHA-1 digest of the save name as 20 upper-case hex digits plus
-// ".contraption"; it is written atomically over the previous file, and a save the disk
+// record's XML (UTF-8 with byte-order mark, CR LF line breaks) encrypted with the
+// contraption-file cipher and nothing else, at <persistent data>/contraptions/<name>, the
+// name being the first ten bytes of the SHA-1 digest of the save name as 20 upper-case hex
+// digits plus ".contraption"; it is written atomically over the previous file, and a save the disk
 // refuses (full, read-only) keeps the previous file, logs one error line and lets play go
 // on. Built-in contraptions are plain XML text assets; the development-time export writes
 // them into the application's data folder. A ghost is plain XML at <persistent data>/<name>,
@@ -37,6 +37,8 @@ public:
     static constexpr const char* kExportSeparator = "_";
     static constexpr const char* kExportNumberFormat = "%02d";
     static constexpr const char* kExportExtension = ".xml";
+    // Between the lines of every document written here.
+    static constexpr const char* kLineBreak = "\r\n";
 
     // The contraption-file cipher, made on first use.
     ZZ_STATIC_FIELD(DataCipher*, s_Cipher);

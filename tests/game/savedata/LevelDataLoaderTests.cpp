@@ -1,9 +1,9 @@
 // Saved contraptions and ghosts: file names from the save name's digest, the encrypted
-// contraption file and its XML, records that come back unit for unit and bit for bit,
-// the empty record, without a message, for every file or asset that is altered or foreign,
-// saves the disk refuses (the previous file kept, one line, play going on), what holds a
-// contraption file's name and cannot be one set aside, and built-in records exported into
-// the data folder.
+// contraption file and its XML (CR LF between lines), records that come back unit for unit
+// and bit for bit, the empty record, without a message, for every file or asset that is
+// altered or foreign, saves the disk refuses (the previous file kept, one line, play going
+// on), what holds a contraption file's name and cannot be one set aside, and built-in
+// records exported into the data folder.
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Files/ApplicationFolders.h"
@@ -65,6 +65,16 @@ std::string ExportedDocument(ContraptionDataset* record, const std::string& docu
     return ReadFileBytes(Managed::ToUtf8(ZozezEngine::Application::get_dataPath()) + "/" +
                          LevelDataLoader::kExportNamedFolder + "/document" + LevelDataLoader::kExportSeparator +
                          LevelDataLoader::kExportExtension);
+}
+
+// Some line breaks, each of them CR LF.
+bool BreaksLinesWithCrLf(const std::string& text)
+{
+    size_t breaks = 0;
+    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1), ++breaks)
+        if (at == 0 || text[at - 1] != '\r')
+            return false;
+    return breaks > 0;
 }
 
 uint32_t Bits(float value)
@@ -131,10 +141,12 @@ TEST_F(LevelDataLoaderTest, SavedContraptionIsTheEncryptedDocumentAndComesBackIn
     const std::string xml =
         Text(DataCipher::New(DataCipher::GetPassword(CipherPassword::ContraptionFiles))->Decrypt(Bytes(bytes), 0));
     EXPECT_EQ(0u, xml.find("\xEF\xBB\xBF<?xml")) << xml;
-    EXPECT_NE(std::string::npos, xml.find("\n  <ContraptionDatasetList>\n    <ContraptionDatasetUnit x=\"0\" y=\"0\" "
-                                          "partType=\"1\" rot=\"0\" flipped=\"false\" />\n    "
-                                          "<ContraptionDatasetUnit x=\"-3\" y=\"-1000\" partType=\"17\" rot=\"3\" "
-                                          "flipped=\"true\" />"))
+    EXPECT_TRUE(BreaksLinesWithCrLf(xml)) << xml;
+    EXPECT_NE(std::string::npos,
+              xml.find("\r\n  <ContraptionDatasetList>\r\n    <ContraptionDatasetUnit x=\"0\" y=\"0\" "
+                       "partType=\"1\" rot=\"0\" flipped=\"false\" />\r\n    "
+                       "<ContraptionDatasetUnit x=\"-3\" y=\"-1000\" partType=\"17\" rot=\"3\" "
+                       "flipped=\"true\" />"))
         << xml;
 
     EXPECT_EQ("(0,0,1,0,-)(-3,-1000,17,3,f)(2147483647,-2147483648,30,2,-)",
@@ -153,7 +165,8 @@ TEST_F(LevelDataLoaderTest, SavedContraptionIsTheEncryptedDocumentAndComesBackIn
     LevelDataLoader::SaveContraptionDataset(Str("empty"), ContraptionDataset::New());
     const std::string emptyXml = Text(DataCipher::New(DataCipher::GetPassword(CipherPassword::ContraptionFiles))
                                           ->Decrypt(Bytes(ReadFileBytes(SavedPath("empty"))), 0));
-    EXPECT_NE(std::string::npos, emptyXml.find("<ContraptionDataset>\n  <ContraptionDatasetList />\n</ContraptionDataset>"))
+    EXPECT_NE(std::string::npos,
+              emptyXml.find("<ContraptionDataset>\r\n  <ContraptionDatasetList />\r\n</ContraptionDataset>"))
         << "the list element without children: " << emptyXml;
     ContraptionDataset* empty = LevelDataLoader::LoadContraptionDatasetFile(Str("empty"));
     ASSERT_NE(nullptr, empty->get_Units());
@@ -375,6 +388,7 @@ TEST_F(LevelDataLoaderTest, ExportedBuiltInRecordsAreNamedByKindAndLoadBackAsTex
     {
         const std::string bytes = ReadFileBytes(file);
         ASSERT_EQ(0u, bytes.find("\xEF\xBB\xBF<?xml")) << file << " is plain text";
+        EXPECT_TRUE(BreaksLinesWithCrLf(bytes)) << bytes;
         EXPECT_EQ("(3,-2,12,1,f)(0,0,10,0,-)",
                   ShowUnits(LevelDataLoader::LoadContraptionDatasetAsset(TextAssetOf(bytes))))
             << file;
@@ -411,7 +425,8 @@ TEST_F(LevelDataLoaderTest, GhostPointsComeBackBitForBitUnderTheGivenName)
     // Plain XML with its mark: the list of points, one empty element per point.
     const std::string ghostXml = ReadFileBytes(m_Documents + "/ghost-1.xml");
     EXPECT_EQ(0u, ghostXml.find("\xEF\xBB\xBF<?xml")) << ghostXml;
-    EXPECT_NE(std::string::npos, ghostXml.find("\n  <Coords>\n    <Coord x=\"0.1\" y=\"-0.1\" z=\"0.05\" />\n"))
+    EXPECT_TRUE(BreaksLinesWithCrLf(ghostXml)) << ghostXml;
+    EXPECT_NE(std::string::npos, ghostXml.find("\r\n  <Coords>\r\n    <Coord x=\"0.1\" y=\"-0.1\" z=\"0.05\" />\r\n"))
         << ghostXml;
 
     GhostPlayer* loaded = LevelDataLoader::LoadGhost(Str("ghost-1.xml"));
