@@ -8,6 +8,7 @@
 #include "tests/game/core/contraption/AchievementTestSupport.h"
 #include "tests/game/levels/PhysicsPropTestFixture.h"
 
+#include "game/core/EventDispatcher.h"
 #include "game/core/parts/PrefabCatalog.h"
 #include "game/levels/LevelNames.h"
 #include "game/levels/LevelTriggerBase.h"
@@ -19,6 +20,7 @@
 #include "game/services/DataTable.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/ParticleSystem.h"
+#include "platform/runtime/Delegate.h"
 #include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/LogCapture.h"
 
@@ -395,6 +397,17 @@ TEST_F(CargoZoneTest, ACargoPrefabThatIsNoGameObjectFailsTheReloadWithAnInvalidC
     zone->cargoPrefab = MakePlainMaterial("not a cargo");
     EXPECT_EQ(0u, RaisedBy([zone] { zone->ReloadCargo(); }).rfind("System.InvalidCastException", 0));
     EXPECT_EQ(nullptr, FieldOf<GameObject*>(zone, "cargo"));
+}
+
+TEST_F(CargoZoneTest, AZoneListensToTheLevelStateFromItsSetupUntilItIsDestroyed)
+{
+    const auto listeners = [] { return Managed::GetDelegateCallCount(EventDispatcher<GameStateChanged>::handler); };
+    const int before = listeners();
+    TriggerZone* zone = Zone();
+    RunGameFrame(0.02);
+    EXPECT_EQ(before + 1, listeners());
+    ZozezEngine::Object::DestroyImmediate(zone->get_gameObject());
+    EXPECT_EQ(before, listeners());
 }
 
 // ---- Secret boxes ----

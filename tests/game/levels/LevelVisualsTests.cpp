@@ -531,6 +531,37 @@ TEST_F(VisualsTest, ImpactEffectsRespectTheirIntervalSpeedAndLayers)
     EXPECT_EQ(5, SpawnCounter::count) << "only the exit message reacts now";
 }
 
+// Each collision message reacts only when it is the chosen one: enter 0, stay 1, exit 2.
+TEST_F(VisualsTest, OnlyTheCollisionMessageOfItsKindRunsTheEffects)
+{
+    GameObject* prefab = Make("impact prefab");
+    prefab->get_transform()->set_position(Vector3(0.0F, -700.0F, 0.0F));
+    prefab->AddComponent<SpawnCounter>();
+    GameObject* other = Make("other");
+    other->set_layer(kPresserLayerIndex);
+    ZozezEngine::Collision* c = HitAt(other, 3.0F, Vector3(1.0F, 2.0F, 3.0F));
+    using Message = void (ImpactEffects::*)(ZozezEngine::Collision*);
+    const std::pair<const char*, Message> messages[] = {{"enter", &ImpactEffects::OnCollisionEnter},
+                                                        {"stay", &ImpactEffects::OnCollisionStay},
+                                                        {"exit", &ImpactEffects::OnCollisionExit}};
+    for (int32_t kind = 0; kind < 3; ++kind)
+    {
+        auto* impacts = Make("crate")->AddComponent<ImpactEffects>();
+        impacts->effectObject = prefab;
+        impacts->effectKinds->Add(ImpactEffects::kInstance);
+        impacts->hitLayers = ZozezEngine::LayerMask::op_Implicit(1 << kPresserLayerIndex);
+        impacts->lastEffectTime = -10.0F;
+        impacts->messageKind = kind;
+        for (int32_t sent = 0; sent < 3; ++sent)
+        {
+            SCOPED_TRACE(::testing::Message() << "kind " << kind << ", " << messages[sent].first);
+            SpawnCounter::count = 0;
+            (impacts->*messages[sent].second)(c);
+            EXPECT_EQ(sent == kind ? 1 : 0, SpawnCounter::count);
+        }
+    }
+}
+
 TEST_F(VisualsTest, TheFrameAnimatorShowsAndMovesItsEntriesAndNeverSpinsOnZeroFrames)
 {
     GameObject* object = Make("blinker");
@@ -567,6 +598,15 @@ TEST_F(VisualsTest, TheFrameAnimatorShowsAndMovesItsEntriesAndNeverSpinsOnZeroFr
     RunGameFrame(0.35);
     RunGameFrame(0.35);
     EXPECT_FALSE(lid->get_activeSelf()) << "and no new pass starts";
+    // Switched off mid-pass and on again, it starts over at the first frame.
+    animator->Play();
+    RunGameFrame(0.35);
+    ASSERT_FALSE(lid->get_activeSelf());
+    object->SetActive(false);
+    EXPECT_FALSE(animator->playing);
+    object->SetActive(true);
+    EXPECT_TRUE(animator->playing);
+    EXPECT_TRUE(lid->get_activeSelf()) << "the first frame shows it again";
 
     GameObject* empty = Make("empty animator");
     auto* idle = empty->AddComponent<FrameAnimator>();

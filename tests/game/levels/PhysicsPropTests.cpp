@@ -28,6 +28,7 @@
 #include "game/core/parts/TetheredPart.h"
 #include "game/flow/GameFlow.h"
 #include "game/levels/Blower.h"
+#include "game/levels/BreakableObject.h"
 #include "game/levels/ExplosionProps.h"
 #include "game/core/BundleCache.h"
 #include "game/core/EffectPool.h"
@@ -52,6 +53,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <tuple>
 #include <utility>
@@ -1714,6 +1716,10 @@ TEST_F(PhysicsPropTest, TheFreezerFreezesOnPlayAndReleasesWhenItsTargetComesNear
     target->get_transform()->set_position(Vector3(100.0F, 140.0F, 0.0F));
     RunGameFrame(0.02);
 
+    for (int32_t other : {1, 8, 14})
+        EventDispatcher<GameEvent>::Send(GameEvent(other));
+    EXPECT_FALSE(FieldOf<bool>(freezer, "frozen")) << "only the play request freezes";
+    EXPECT_FALSE(IsAlive(freezer->target)) << "nor looks for the target";
     EventDispatcher<GameEvent>::Send(GameEvent(2));
     EXPECT_TRUE(FieldOf<bool>(freezer, "frozen"));
     EXPECT_EQ(ProximityFreezer::kFrozen, static_cast<int32_t>(body->get_constraints()));
@@ -2955,6 +2961,62 @@ TEST_F(BlowerTest, PartsAreAdmittedByClassAndPairing)
     holder->SetEnclosedPart(loose);
     EXPECT_FALSE(Blower::IsBlowable(holder));
     EXPECT_TRUE(Blower::IsBlowable(loose)) << "another part not joined to any";
+}
+
+// The props that listen to the level join its state or game events once set up and leave
+// them when destroyed, so a removed prop is never called again.
+TEST_F(BlowerTest, ListeningPropsLeaveTheLevelsEventsWhenDestroyed)
+{
+    const auto listeners = []
+    {
+        return std::make_pair(Managed::GetDelegateCallCount(EventDispatcher<GameStateChanged>::handler),
+                              Managed::GetDelegateCallCount(EventDispatcher<GameEvent>::handler));
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<GameObject*()> make;
+        bool onState, onEvent;
+    };
+    const Case cases[] = {
+        {"breakable object",
+         [this]
+         {
+             GameObject* object = Make("breakable");
+             object->AddComponent<ZozezEngine::BoxCollider>();
+             object->AddComponent<Rigidbody>();
+             object->AddComponent<BreakableObject>();
+             return object;
+         },
+         true, false},
+        {"push zone",
+         [this]
+         {
+             GameObject* object = Trigger("push zone", Vector3(0.0F, 500.0F, 0.0F), Vector3(2.0F, 2.0F, 2.0F));
+             object->AddComponent<PushZone>();
+             return object;
+         },
+         true, false},
+        {"proximity freezer", [this]
+         {
+             GameObject* object = Make("freezer");
+             object->AddComponent<ProximityFreezer>();
+             return object;
+         },
+         false, true},
+        {"blower", [this] { return MakeBlower(Vector3(0.0F, 600.0F, 0.0F))->get_gameObject(); }, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto before = listeners();
+        GameObject* object = c.make();
+        RunGameFrame(0.02);
+        EXPECT_EQ(before.first + (c.onState ? 1 : 0), listeners().first);
+        EXPECT_EQ(before.second + (c.onEvent ? 1 : 0), listeners().second);
+        ZozezEngine::Object::DestroyImmediate(object);
+        EXPECT_EQ(before, listeners());
+    }
 }
 
 // ---- The props course ----
