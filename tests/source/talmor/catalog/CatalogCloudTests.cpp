@@ -139,6 +139,13 @@ TEST_F(CatalogTest, TheApplicationCatalogAbsorbsFailuresAndReportsTheStoresView)
     ASSERT_EQ(products.size(), 2u);
     EXPECT_EQ(products[0].getString("storeProductPrice"), "0.99");
     EXPECT_FALSE(products[0].getBool("consumable"));
+    // The store's own view of each product, its title and description in their places.
+    EXPECT_EQ(products[0].getString("storeProductId"), "a");
+    EXPECT_EQ(products[0].getString("storeProductName"), "Gold");
+    EXPECT_EQ(products[0].getString("storeProductDescription"), "Shiny");
+    EXPECT_EQ(products[1].getString("storeProductId"), "b");
+    EXPECT_EQ(products[1].getString("storeProductName"), "Gems");
+    EXPECT_EQ(products[1].getString("storeProductDescription"), "Sparkly");
     EXPECT_EQ(products[1].getString("storeProductPrice"), "");
     EXPECT_TRUE(products[1].getBool("consumable"));
     EXPECT_EQ(body.getArray("notFoundStoreProductIds").size(), 1u);

@@ -84,13 +84,19 @@ TEST_F(AssetsTest, DownloadsOnceAndReusesTheLocalCopyUntilTheHashChanges)
     EXPECT_EQ(assets->getLocalHash("intro.png").size(), 64u);
     EXPECT_EQ(bml::CloudRegistry::getValue("assets#intro.png"), assets->getLocalHash("intro.png"));
 
+    const std::string firstHash = assets->getLocalHash("intro.png");
+    LogRecords log;
     ASSERT_EQ(Load({"intro.png"}), "ok");
     EXPECT_EQ(service->AssetDownloads("intro.png"), 1u);
+    EXPECT_TRUE(log.contains("Asset intro.png: local hash and server hash match -> use local copy"));
 
     service->PutAssetFile("intro.png", CloudAssetFile{"second bytes!", "", "", -1});
     ASSERT_EQ(Load({"intro.png"}), "ok");
     EXPECT_EQ(service->AssetDownloads("intro.png"), 2u);
     EXPECT_EQ(Read(path), "second bytes!");
+    // The new download's hash replaces the old one.
+    EXPECT_NE(assets->getLocalHash("intro.png"), firstHash);
+    EXPECT_EQ(assets->getLocalHash("intro.png").size(), 64u);
     EXPECT_EQ(assets->getLocalPath("missing.png"), "");
 }
 
