@@ -188,6 +188,7 @@ TEST_F(AssetsTest, ADownloadThatIsNotWhatWasListedLeavesTheLocalCopyAndHashAlone
     const Case cases[] = {
         {{"evil", hash.substr(0, 63) + "0", "", -1}, "error -100 Downloaded asset does not match its hash"},
         {{"long", "", "", 2}, "error -100 Incorrect file size"},
+        {{"short", "", "", 50}, "error -100 Incorrect file size"},
         {{"plain", "", "http://127.0.0.1:9/level.dat", -1},
          "error -100 Asset URL is not https: http://127.0.0.1:9/level.dat"},
         {{"odd", "not-a-digest", "", -1}, "error -100 Asset hash is not a SHA-1 or SHA-256 digest"},
