@@ -139,6 +139,13 @@ TEST_F(CatalogTest, TheApplicationCatalogAbsorbsFailuresAndReportsTheStoresView)
     ASSERT_EQ(products.size(), 2u);
     EXPECT_EQ(products[0].getString("storeProductPrice"), "0.99");
     EXPECT_FALSE(products[0].getBool("consumable"));
+    // The store's own view of each product, its title and description in their places.
+    EXPECT_EQ(products[0].getString("storeProductId"), "a");
+    EXPECT_EQ(products[0].getString("storeProductName"), "Gold");
+    EXPECT_EQ(products[0].getString("storeProductDescription"), "Shiny");
+    EXPECT_EQ(products[1].getString("storeProductId"), "b");
+    EXPECT_EQ(products[1].getString("storeProductName"), "Gems");
+    EXPECT_EQ(products[1].getString("storeProductDescription"), "Sparkly");
     EXPECT_EQ(products[1].getString("storeProductPrice"), "");
     EXPECT_TRUE(products[1].getBool("consumable"));
     EXPECT_EQ(body.getArray("notFoundStoreProductIds").size(), 1u);
@@ -155,6 +162,16 @@ TEST_F(CatalogTest, TheApplicationCatalogAbsorbsFailuresAndReportsTheStoresView)
     EXPECT_EQ(body.getArray("products")[1].getString("storeProductPrice"), "1,99 EUR");
     EXPECT_TRUE(body.getArray("notFoundStoreProductIds").empty());
 
+    // Without a bundle id neither the query nor the report names one.
+    bml::VyCatalog bare(identity.get(), "");
+    ASSERT_EQ(Fetch(bare), "ok a b");
+    EXPECT_EQ(service->RequestsFor(path).back().target, path);
+    bare.sendUpdate("iOSStore", store, {});
+    ASSERT_TRUE(PumpUntil([&] { return service->Bodies(path).size() == 3; }));
+    body.parse(service->Bodies(path)[2].at("json"));
+    EXPECT_FALSE(body.hasKey("bundleId"));
+    EXPECT_EQ(body.getString("countryCode"), "DE");
+
     // Without a price mode, or without the service asking, nothing is sent.
     store[0].setProviderInfo("Gold", "", "Shiny");
     catalog.sendUpdate("iOSStore", store, {"gone.id"});
@@ -164,7 +181,7 @@ TEST_F(CatalogTest, TheApplicationCatalogAbsorbsFailuresAndReportsTheStoresView)
     EXPECT_FALSE(catalog.shouldSendUpdate());
     catalog.sendUpdate("iOSStore", store, {"gone.id"});
     PumpFor(200);
-    EXPECT_EQ(service->Bodies(path).size(), 2u);
+    EXPECT_EQ(service->Bodies(path).size(), 3u);
 }
 
 TEST_F(CatalogTest, ACatalogGoneBeforeItsAnswerDeliversNothing)

@@ -509,6 +509,14 @@ TEST_F(MessagingTest, UnexpectedSuccessesAndUnreadableRepliesFailAndABatchIsSent
     messaging->ask(own, &pair, sent, replied, Err("pair"));
     ASSERT_TRUE(Events(2));
     EXPECT_EQ(events, (std::vector<std::string>{"sent a1 a2", "replies x}y {z"}));
+    // Waiting for the replies alone, the messages still take their ids.
+    events.clear();
+    std::vector<bml::Message> unseen{bml::Message("1"), bml::Message("2")};
+    messaging->ask(own, &unseen, {}, replied, Err("unseen"));
+    ASSERT_TRUE(Events(1));
+    EXPECT_EQ(events, (std::vector<std::string>{"replies x}y {z"}));
+    EXPECT_EQ(unseen[0].getId(), "a1");
+    EXPECT_EQ(unseen[1].getId(), "a2");
 
     // An empty answer leaves the messages as they were and brings no replies.
     events.clear();

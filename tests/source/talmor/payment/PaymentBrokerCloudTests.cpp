@@ -90,11 +90,14 @@ protected:
         }
         return done();
     }
-    size_t Logged(int level, const std::string& fragment) const
+    // Records of the broker at that level starting with the fragment, from the named request
+    // operation when one is given.
+    size_t Logged(int level, const std::string& fragment, const char* function = nullptr) const
     {
         size_t count = 0;
         for (const lang::log::Record& record : logs.records)
-            if (record.level == level && record.tag == "PaymentBroker" && record.message.find(fragment) == 0)
+            if (record.level == level && record.tag == "PaymentBroker" && record.message.find(fragment) == 0 &&
+                (function == nullptr || (record.function != nullptr && std::string(record.function) == function)))
                 ++count;
         return count;
     }
@@ -132,7 +135,7 @@ TEST_F(PaymentBrokerTest, EachOutcomeReachesTheCallbackAsCodeAndAnswer)
     EXPECT_TRUE(limit.response.hasNumber("availableLimit"));
     EXPECT_EQ(404, confirm.code);
     EXPECT_TRUE(confirm.response.isNull());
-    EXPECT_EQ(1u, Logged(lang::log::LEVEL_WARNING, "payment broker request failed: '"));
+    EXPECT_EQ(1u, Logged(lang::log::LEVEL_WARNING, "payment broker request failed: '", "post"));
     EXPECT_EQ(200, failPending.code);
     EXPECT_TRUE(failPending.response.isNull());
     // A device identity verifies under "verify"; the body did not parse.
@@ -140,7 +143,7 @@ TEST_F(PaymentBrokerTest, EachOutcomeReachesTheCallbackAsCodeAndAnswer)
     EXPECT_EQ(0u, service->Count(prefix + "purchase"));
     EXPECT_EQ(-1, verify.code);
     EXPECT_TRUE(verify.response.isNull());
-    EXPECT_EQ(1u, Logged(lang::log::LEVEL_ERROR, "response JSON parsing failed: '"));
+    EXPECT_EQ(1u, Logged(lang::log::LEVEL_ERROR, "response JSON parsing failed: '", "post"));
     // Only an account asks about a pending purchase.
     EXPECT_EQ(200, pending.code);
     EXPECT_TRUE(pending.response.isNull());
@@ -249,7 +252,7 @@ TEST_F(PaymentBrokerTest, CallsRunSideBySideAndGiveUpAfterFiveSeconds)
     broker.failPending("iOSStore", "r-1", [&](int code, const util::JSON&) { heard.push_back("fail " + std::to_string(code)); });
     ASSERT_TRUE(PumpUntil([&] { return heard.size() == 2; }));
     EXPECT_EQ(heard, (std::vector<std::string>{"fail 200", "limit -1"}));
-    EXPECT_EQ(1u, Logged(lang::log::LEVEL_WARNING, "payment broker request failed: 'HTTP Exception: HTTP request did timeout'"));
+    EXPECT_EQ(1u, Logged(lang::log::LEVEL_WARNING, "payment broker request failed: 'HTTP Exception: HTTP request did timeout'", "get"));
 }
 
 TEST_F(PaymentBrokerTest, AnAnswerArrivingAfterTheBrokerWentIsDropped)

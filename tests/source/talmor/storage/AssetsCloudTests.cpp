@@ -84,13 +84,19 @@ TEST_F(AssetsTest, DownloadsOnceAndReusesTheLocalCopyUntilTheHashChanges)
     EXPECT_EQ(assets->getLocalHash("intro.png").size(), 64u);
     EXPECT_EQ(bml::CloudRegistry::getValue("assets#intro.png"), assets->getLocalHash("intro.png"));
 
+    const std::string firstHash = assets->getLocalHash("intro.png");
+    LogRecords log;
     ASSERT_EQ(Load({"intro.png"}), "ok");
     EXPECT_EQ(service->AssetDownloads("intro.png"), 1u);
+    EXPECT_TRUE(log.contains("Asset intro.png: local hash and server hash match -> use local copy"));
 
     service->PutAssetFile("intro.png", CloudAssetFile{"second bytes!", "", "", -1});
     ASSERT_EQ(Load({"intro.png"}), "ok");
     EXPECT_EQ(service->AssetDownloads("intro.png"), 2u);
     EXPECT_EQ(Read(path), "second bytes!");
+    // The new download's hash replaces the old one.
+    EXPECT_NE(assets->getLocalHash("intro.png"), firstHash);
+    EXPECT_EQ(assets->getLocalHash("intro.png").size(), 64u);
     EXPECT_EQ(assets->getLocalPath("missing.png"), "");
 }
 
@@ -182,6 +188,7 @@ TEST_F(AssetsTest, ADownloadThatIsNotWhatWasListedLeavesTheLocalCopyAndHashAlone
     const Case cases[] = {
         {{"evil", hash.substr(0, 63) + "0", "", -1}, "error -100 Downloaded asset does not match its hash"},
         {{"long", "", "", 2}, "error -100 Incorrect file size"},
+        {{"short", "", "", 50}, "error -100 Incorrect file size"},
         {{"plain", "", "http://127.0.0.1:9/level.dat", -1},
          "error -100 Asset URL is not https: http://127.0.0.1:9/level.dat"},
         {{"odd", "not-a-digest", "", -1}, "error -100 Asset hash is not a SHA-1 or SHA-256 digest"},
