@@ -130,8 +130,8 @@ public:
     using LabelArray = Managed::Array<ZozezEngine::TextMesh*>;
     using TierTable = System::Collections::Generic::Dictionary<System::String*, int32_t>;
 
-    // The price tiers: episodes of tier 0 and 1, and the tier-2 episode, with their keys in
-    // the configuration's price section.
+    // The price tiers: episodes of tier 0 and 1, and the tier-2 episode, with the keys of
+    // their prices in the remote data.
     static constexpr const char* kTier0[5] = {"Episode1", "Episode2", "Episode3", "Episode4", "Episode5"};
     static constexpr const char* kTier1[5] = {"Episode6", "Episode7", "Episode8", "Episode9", "Episode10"};
     static constexpr const char* kTier2Episode = "Episode11";
@@ -167,7 +167,7 @@ public:
     ZZ_STATIC_FIELD(TierTable*, priceTiers);
 
     // The largest int for an episode without a tier (or without the event hub); -1 when
-    // the configuration holds no price for its tier.
+    // the remote data holds no price for its tier.
     static int32_t GetUnlockPrice(System::String* name);
     ZZ_METHOD(GetUnlockPrice);
     // Dresses the host with the game data's reward offer: a copy under the host whose collider

@@ -770,20 +770,22 @@ TEST_F(EpisodeTest, ACollectionButtonOpensOnceEnoughSecretBoxesOfItsKindAreFound
 {
     const int32_t required = Debug::get_isDebugBuild() ? 1 : 10;
     // The boxes found by touch and by an effect so far, and whether the buttons of kinds 0
-    // and 1 are open then.
+    // and 1 are open then; kind 2 counts neither and never opens.
     const struct
     {
         int32_t touchFound;
         int32_t effectFound;
-        bool open[2];
-    } steps[] = {{required - 1, 0, {false, false}}, {required - 1, required, {false, true}}, {required, required, {true, true}}};
+        bool open[3];
+    } steps[] = {{required - 1, 0, {false, false, false}},
+                 {required - 1, required, {false, true, false}},
+                 {required, required, {true, true, false}}};
     for (const auto& step : steps)
     {
         FindSecrets(0, step.touchFound);
         FindSecrets(1, step.effectFound);
         GameObject* screen = MakeScreen(m_Data->get_EpisodeSet())->get_gameObject();
         m_Made.push_back(screen->GetInstanceID());
-        for (int32_t kind : {0, 1})
+        for (int32_t kind : {0, 1, 2})
         {
             SCOPED_TRACE("found " + std::to_string(step.touchFound) + "+" + std::to_string(step.effectFound) +
                          ", kind " + std::to_string(kind));
@@ -803,9 +805,10 @@ TEST_F(EpisodeTest, ACollectionButtonOpensOnceEnoughSecretBoxesOfItsKindAreFound
             EXPECT_EQ(!open, unlock->priceRoot->get_gameObject()->get_activeSelf());
             if (!open)
             {
-                EXPECT_EQ(std::string(CollectionUnlockButton::kKindLabels[kind]) + " " +
-                              std::to_string(kind == 0 ? step.touchFound : step.effectFound) +
-                              EpisodeButton::kSeparator + std::to_string(required),
+                // Another kind has no label text and nothing collected.
+                const std::string label = kind < 2 ? CollectionUnlockButton::kKindLabels[kind] : "";
+                const int32_t have = kind == 0 ? step.touchFound : kind == 1 ? step.effectFound : 0;
+                EXPECT_EQ(label + " " + std::to_string(have) + EpisodeButton::kSeparator + std::to_string(required),
                           Utf8(unlock->progressLabel->get_text()));
             }
         }
