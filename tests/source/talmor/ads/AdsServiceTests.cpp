@@ -354,6 +354,8 @@ TEST_F(AdsServiceTest, FailedFetchesRetryByNextAvailableSeconds)
         {R"({"nextAvailableSeconds":15})", 200, 15, true},
         {R"({"nextAvailableSeconds":"0"})", 200, 3600, false},
         {"server error", 500, 60, true},
+        // Not a whole number: no delay, so no retry either.
+        {R"({"nextAvailableSeconds":"2.5"})", 200, 3600, false},
     };
     int index = 0;
     for (const Case& c : cases)
@@ -509,6 +511,23 @@ TEST_F(AdsServiceTest, RefreshWaitsForTheShownAdAndSessionsRefreshOldAds)
     nowMillis += 600001;
     lang::event::call(bml::Cloud::foregroundEvent);
     EXPECT_TRUE(Pump([&] { return Calls("ad") == 4; }));
+}
+
+// A refresh while the placement's fetch is on its way is dropped: the ad that arrives stays,
+// and no second fetch follows it.
+TEST_F(AdsServiceTest, ARefreshDuringTheFetchIsDropped)
+{
+    stand->SetAnswer("ad", 200, Banner("top"));
+    stand->SetDelay("ad", 1000);
+    ads->load("top");
+    ASSERT_TRUE(Pump([&] { return stand->Arrivals("ad") == 1; })); // the fetch is under way
+    ads->refresh("top");
+    ASSERT_TRUE(Pump([&] { return CallsFor("ad", "top") == 1 && ads->getState("top") == bml::ads::Ready; }));
+    stand->SetDelay("ad", 0);
+    // Fetches run one at a time in order: a second one of the placement would come first.
+    AwaitHandledFetches();
+    EXPECT_EQ(CallsFor("ad", "top"), 1u);
+    EXPECT_EQ(ads->getState("top"), bml::ads::Ready);
 }
 
 TEST_F(AdsServiceTest, PriorityDecidesWhichAdHasTheScreen)
