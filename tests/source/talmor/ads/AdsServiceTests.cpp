@@ -513,21 +513,27 @@ TEST_F(AdsServiceTest, RefreshWaitsForTheShownAdAndSessionsRefreshOldAds)
     EXPECT_TRUE(Pump([&] { return Calls("ad") == 4; }));
 }
 
-// A refresh while the placement's fetch is on its way is dropped: the ad that arrives stays,
-// and no second fetch follows it.
-TEST_F(AdsServiceTest, ARefreshDuringTheFetchIsDropped)
+// A refresh while the placement's fetch is on its way, or while its view still loads the
+// ad, is dropped: the ad that arrives stays, and no second fetch follows it.
+TEST_F(AdsServiceTest, ARefreshWhileTheAdIsStillLoadingIsDropped)
 {
     stand->SetAnswer("ad", 200, Banner("top"));
     stand->SetDelay("ad", 1000);
+    network.SetAutoReady(false);
     ads->load("top");
     ASSERT_TRUE(Pump([&] { return stand->Arrivals("ad") == 1; })); // the fetch is under way
     ads->refresh("top");
-    ASSERT_TRUE(Pump([&] { return CallsFor("ad", "top") == 1 && ads->getState("top") == bml::ads::Ready; }));
+    ASSERT_TRUE(Pump([&] { return network.For("top") != nullptr; }));
     stand->SetDelay("ad", 0);
+    ads->refresh("top"); // the view waits for the network's ad
+    Settle();
     // Fetches run one at a time in order: a second one of the placement would come first.
     AwaitHandledFetches();
     EXPECT_EQ(CallsFor("ad", "top"), 1u);
+    Spot("top").Ready(true);
     EXPECT_EQ(ads->getState("top"), bml::ads::Ready);
+    AwaitHandledFetches();
+    EXPECT_EQ(CallsFor("ad", "top"), 1u);
 }
 
 TEST_F(AdsServiceTest, PriorityDecidesWhichAdHasTheScreen)
