@@ -475,6 +475,19 @@ TEST_F(AdsServiceTest, APlacementWithoutAViewOrAfterAFailedViewWaitsForARefreshO
         Settle();
         EXPECT_EQ(CallsFor("ad", c.placement), c.callsAfterTwoMinutes);
     }
+
+    // With "passback" the network's refusal fetches again at once, passing the value on; the
+    // ad was not shown.
+    stand->SetAdFor("passback", 200, Ad("passback", "banner", R"(,"passback":"pb-1")"));
+    ads->load("passback");
+    ASSERT_TRUE(Pump([&] { return network.For("passback") != nullptr; }));
+    Settle();
+    Spot("passback").Ready(false);
+    ASSERT_TRUE(Pump([&] { return CallsFor("ad", "passback") == 2; }));
+    const AdsCall again = stand->Calls("ad").back();
+    EXPECT_EQ(again.Field("ctx"), "passback");
+    EXPECT_EQ(again.Field("pi"), "pb-1");
+    EXPECT_EQ(again.Field("ps"), "false");
 }
 
 TEST_F(AdsServiceTest, RefreshWaitsForTheShownAdAndSessionsRefreshOldAds)
