@@ -109,6 +109,7 @@ AdsTestService::AdsTestService(CloudTestService& cloud) : m_Server(cloud.Server(
         int delay = 0;
         {
             std::lock_guard<std::mutex> lock(m_Mutex);
+            ++m_Arrivals[path];
             auto found = m_Delays.find(path);
             delay = found != m_Delays.end() ? found->second : 0;
         }
@@ -151,6 +152,13 @@ void AdsTestService::SetDelay(const std::string& path, int milliseconds)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Delays[path] = milliseconds;
+}
+
+size_t AdsTestService::Arrivals(const std::string& path) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    auto found = m_Arrivals.find(path);
+    return found != m_Arrivals.end() ? found->second : 0;
 }
 
 std::vector<AdsCall> AdsTestService::Calls(const std::string& path) const

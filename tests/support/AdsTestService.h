@@ -50,7 +50,10 @@ public:
     std::vector<std::vector<std::pair<std::string, std::string>>> NetworkRequests() const;
     // Holds the answers of the path back for a while.
     void SetDelay(const std::string& path, int milliseconds);
+    // Answered calls, in order.
     std::vector<AdsCall> Calls(const std::string& path = "") const;
+    // Requests of the path received so far, counted before any delay.
+    size_t Arrivals(const std::string& path) const;
 
     static constexpr const char* kPrefix = "/ads/1.0/";
     static constexpr const char* kMediaPrefix = "/ads-media/";
@@ -64,6 +67,7 @@ private:
     std::map<std::string, std::pair<int, std::string>> m_Answers;
     std::vector<AdsCall> m_Calls;
     std::map<std::string, int> m_Delays;
+    std::map<std::string, size_t> m_Arrivals;
     std::map<std::string, std::pair<int, std::string>> m_AdsByPlacement;
     std::map<std::string, std::pair<std::string, std::string>> m_Media;
     std::vector<std::string> m_MediaRequests;

@@ -354,6 +354,8 @@ TEST_F(AdsServiceTest, FailedFetchesRetryByNextAvailableSeconds)
         {R"({"nextAvailableSeconds":15})", 200, 15, true},
         {R"({"nextAvailableSeconds":"0"})", 200, 3600, false},
         {"server error", 500, 60, true},
+        // Not a whole number: no delay, so no retry either.
+        {R"({"nextAvailableSeconds":"2.5"})", 200, 3600, false},
     };
     int index = 0;
     for (const Case& c : cases)
@@ -473,6 +475,19 @@ TEST_F(AdsServiceTest, APlacementWithoutAViewOrAfterAFailedViewWaitsForARefreshO
         Settle();
         EXPECT_EQ(CallsFor("ad", c.placement), c.callsAfterTwoMinutes);
     }
+
+    // With "passback" the network's refusal fetches again at once, passing the value on; the
+    // ad was not shown.
+    stand->SetAdFor("passback", 200, Ad("passback", "banner", R"(,"passback":"pb-1")"));
+    ads->load("passback");
+    ASSERT_TRUE(Pump([&] { return network.For("passback") != nullptr; }));
+    Settle();
+    Spot("passback").Ready(false);
+    ASSERT_TRUE(Pump([&] { return CallsFor("ad", "passback") == 2; }));
+    const AdsCall again = stand->Calls("ad").back();
+    EXPECT_EQ(again.Field("ctx"), "passback");
+    EXPECT_EQ(again.Field("pi"), "pb-1");
+    EXPECT_EQ(again.Field("ps"), "false");
 }
 
 TEST_F(AdsServiceTest, RefreshWaitsForTheShownAdAndSessionsRefreshOldAds)
@@ -509,6 +524,29 @@ TEST_F(AdsServiceTest, RefreshWaitsForTheShownAdAndSessionsRefreshOldAds)
     nowMillis += 600001;
     lang::event::call(bml::Cloud::foregroundEvent);
     EXPECT_TRUE(Pump([&] { return Calls("ad") == 4; }));
+}
+
+// A refresh while the placement's fetch is on its way, or while its view still loads the
+// ad, is dropped: the ad that arrives stays, and no second fetch follows it.
+TEST_F(AdsServiceTest, ARefreshWhileTheAdIsStillLoadingIsDropped)
+{
+    stand->SetAnswer("ad", 200, Banner("top"));
+    stand->SetDelay("ad", 1000);
+    network.SetAutoReady(false);
+    ads->load("top");
+    ASSERT_TRUE(Pump([&] { return stand->Arrivals("ad") == 1; })); // the fetch is under way
+    ads->refresh("top");
+    ASSERT_TRUE(Pump([&] { return network.For("top") != nullptr; }));
+    stand->SetDelay("ad", 0);
+    ads->refresh("top"); // the view waits for the network's ad
+    Settle();
+    // Fetches run one at a time in order: a second one of the placement would come first.
+    AwaitHandledFetches();
+    EXPECT_EQ(CallsFor("ad", "top"), 1u);
+    Spot("top").Ready(true);
+    EXPECT_EQ(ads->getState("top"), bml::ads::Ready);
+    AwaitHandledFetches();
+    EXPECT_EQ(CallsFor("ad", "top"), 1u);
 }
 
 TEST_F(AdsServiceTest, PriorityDecidesWhichAdHasTheScreen)

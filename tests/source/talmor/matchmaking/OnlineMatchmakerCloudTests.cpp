@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -299,6 +300,23 @@ TEST_F(MatchmakerTest, StatusesWithoutATextOfTheirOwnGetTheOperationsGenericText
     }
 }
 
+// A service that does not answer at all is unreachable to each of the three operations; the
+// fetch and the leave have texts of their own for other failures, so each needs its own check.
+TEST_F(MatchmakerTest, WithoutAnAnswerEveryOperationFindsTheServiceUnreachable)
+{
+    service->Server().Stop();
+    const std::string unreachable = "4 HTTP Request timed out. Matchmaking service unreachable";
+    matchmaker->fetchLobbies([this](const Matchmaker::Response& r, const std::vector<std::string>& names) {
+        events.push_back("lobbies " + std::to_string(r.status) + " " + r.message + " [" + Join(names) + "]");
+    });
+    matchmaker->joinLobby("red", 0, Joined("alice"));
+    matchmaker->leaveLobby("red", Left("alice"));
+    ASSERT_TRUE(PumpUntil([&] { return events.size() == 3; }));
+    std::sort(events.begin(), events.end());
+    EXPECT_EQ(events, (std::vector<std::string>{"alice join " + unreachable + " [] []", "alice leave " + unreachable,
+                                                "lobbies " + unreachable + " []"}));
+}
+
 TEST_F(MatchmakerTest, DestroyingDuringAJoinCancelsItAndNothingArrivesAfterwards)
 {
     lobbies->AddLobby("red");
@@ -313,16 +331,22 @@ TEST_F(MatchmakerTest, DestroyingDuringAJoinCancelsItAndNothingArrivesAfterwards
 }
 
 // A join waits for its answer its time-out plus five seconds: with 0 a slower service is
-// unreachable after five. A join may start from inside the last join's callback; a call
-// without a callback still makes its exchange and frees its operation; a callback may
-// destroy its own matchmaker.
+// unreachable after five, with 2 an answer after six still arrives. A join may start from
+// inside the last join's callback; a call without a callback still makes its exchange and
+// frees its operation; a callback may destroy its own matchmaker.
 TEST_F(MatchmakerTest, AJoinWaitsItsTimeOutPlusFiveSecondsAndEveryCallEndsFree)
 {
     lobbies->AddLobby("slow");
+    LoginBob();
     service->SetSwitch("/matchmaking/1.0/lobby/slow/match", CloudEndpointSwitch{.delayMilliseconds = 6500});
+    service->SetSwitch("/matchmaking/1.0/lobby/late/match", CloudEndpointSwitch{.status = 400, .delayMilliseconds = 6000});
     matchmaker->joinLobby("slow", 0, Joined("alice"));
-    ASSERT_TRUE(PumpUntil([&] { return Count("alice join") == 1; }));
-    EXPECT_EQ(events.back(), "alice join 4 HTTP Request timed out. Matchmaking service unreachable [] []");
+    bobMatchmaker->joinLobby("late", 2, Joined("bob"));
+    ASSERT_TRUE(PumpUntil([&] { return Count("alice join") == 1 && Count("bob join") == 1; }));
+    EXPECT_TRUE(std::find(events.begin(), events.end(),
+                          "alice join 4 HTTP Request timed out. Matchmaking service unreachable [] []") != events.end());
+    EXPECT_TRUE(std::find(events.begin(), events.end(), "bob join 2 The lobby name was invalid [] []") != events.end());
+    events.clear();
 
     lobbies->AddLobby("blue");
     matchmaker->joinLobby("blue", 0, [this](const Matchmaker::Response& r, const std::vector<std::string>&,
