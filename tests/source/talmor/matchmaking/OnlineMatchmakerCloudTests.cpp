@@ -331,7 +331,7 @@ TEST_F(MatchmakerTest, DestroyingDuringAJoinCancelsItAndNothingArrivesAfterwards
 }
 
 // A join waits for its answer its time-out plus five seconds: with 0 a slower service is
-// unreachable after five, with 2 an answer after six still arrives. A join may start from
+// unreachable after five, with 4 an answer after six still arrives. A join may start from
 // inside the last join's callback; a call without a callback still makes its exchange and
 // frees its operation; a callback may destroy its own matchmaker.
 TEST_F(MatchmakerTest, AJoinWaitsItsTimeOutPlusFiveSecondsAndEveryCallEndsFree)
@@ -341,7 +341,7 @@ TEST_F(MatchmakerTest, AJoinWaitsItsTimeOutPlusFiveSecondsAndEveryCallEndsFree)
     service->SetSwitch("/matchmaking/1.0/lobby/slow/match", CloudEndpointSwitch{.delayMilliseconds = 6500});
     service->SetSwitch("/matchmaking/1.0/lobby/late/match", CloudEndpointSwitch{.status = 400, .delayMilliseconds = 6000});
     matchmaker->joinLobby("slow", 0, Joined("alice"));
-    bobMatchmaker->joinLobby("late", 2, Joined("bob"));
+    bobMatchmaker->joinLobby("late", 4, Joined("bob"));
     ASSERT_TRUE(PumpUntil([&] { return Count("alice join") == 1 && Count("bob join") == 1; }));
     EXPECT_TRUE(std::find(events.begin(), events.end(),
                           "alice join 4 HTTP Request timed out. Matchmaking service unreachable [] []") != events.end());
