@@ -1,7 +1,7 @@
 // The scrolling button tray on the 1024 x 768 test screen (visible width 80/3): when the
 // arrows show, rows and columns of the layout, a sideways fling that coasts and decays,
 // an upward drag that leaves the tray still (and where sideways begins), paging either way and
-// onto either end, adopted, removed and selected buttons, forwarded button notifications, the
+// onto either end, adopted, removed, selected, deselected and cleared buttons, forwarded button notifications, the
 // margin, the view measured between the arrows, and the required item template.
 
 #include "tests/game/meshes/widgets/WidgetTestScripts.h"
@@ -357,6 +357,37 @@ TEST_F(ScrollingButtonTrayTest, APressedButtonIsSelectedAndItsNotificationsGoOn)
     EXPECT_EQ(nullptr, tray->FindButtonObject(9));
     tray->OnDropped(second, Vector3(1.0F, 2.0F, 3.0F), 1);
     EXPECT_EQ((Log{"dropped 1"}), TakeLog());
+}
+
+// Deselecting all shows every button's normal look, which cancels each running drag; a drag
+// start goes on to the listener, nothing goes on without one; clearing destroys every item.
+TEST_F(ScrollingButtonTrayTest, DeselectingCancelsEveryDragAndClearingDestroysEveryItem)
+{
+    ScrollingButtonTray* tray = MakeTray(3, Vector2(10.0F, 10.0F));
+    std::vector<DragButton*> buttons;
+    for (int32_t i = 0; i < 3; ++i)
+        buttons.push_back(tray->items->get_Item(i)->GetComponent<DragButton>());
+    tray->OnDragStarted(buttons[1], 1);
+    EXPECT_EQ((Log{"started 1"}), TakeLog());
+    for (DragButton* button : buttons)
+        button->dragging = true;
+    tray->DeselectAll();
+    EXPECT_EQ((Log{"cancelled 0", "cancelled 1", "cancelled 2"}), TakeLog());
+
+    tray->set_Listener(nullptr);
+    tray->OnDragStarted(buttons[0], 0);
+    tray->OnButtonPressed(buttons[0], 0);
+    tray->OnDropped(buttons[0], Vector3(0.0F, 0.0F, 0.0F), 0);
+    EXPECT_EQ(Log{}, TakeLog()) << "no listener, nothing forwarded";
+
+    std::vector<GameObject*> objects;
+    for (DragButton* button : buttons)
+        objects.push_back(button->get_gameObject());
+    tray->Clear();
+    EXPECT_EQ(0, tray->items->get_Count());
+    RunGameFrame(kFrame);
+    for (GameObject* object : objects)
+        EXPECT_FALSE(IsAlive(object));
 }
 
 // Adopted buttons take the item scale and the tray as their listener; a removed one loses
