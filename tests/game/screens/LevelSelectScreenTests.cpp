@@ -647,6 +647,10 @@ TEST_F(LevelSelectScreenTest, ButtonsShowTheirLevelsStateFromTheProgress)
     EXPECT_TRUE(ChildShown(first, "Stars/Star1"));
     EXPECT_TRUE(ChildShown(first, "Stars/Star2"));
     EXPECT_FALSE(ChildShown(first, "Stars/StarPaid1"));
+    GameObject* unpaid = buttons->get_Item(1);
+    EXPECT_TRUE(ChildShown(unpaid, "Stars/Star0")) << "a star whose reward is not paid";
+    EXPECT_FALSE(ChildShown(unpaid, "Stars/StarPaid0"));
+    EXPECT_FALSE(ChildShown(unpaid, "Stars/Star1")) << "no mark beyond the level's stars";
 
     EXPECT_EQ("OnLevelPressed 5", Bound(buttons->get_Item(5))) << "the level after the special one is open";
     GameObject* special = buttons->get_Item(4);
@@ -673,6 +677,15 @@ TEST_F(LevelSelectScreenTest, ButtonsShowTheirLevelsStateFromTheProgress)
     first->GetComponent<PressEffect>()->sound = lockedEffect->sound;
     first->GetComponent<WidgetState>()->OnInputEvent(InputEventKind::kPressed, Vector3::get_zero());
     EXPECT_EQ(1, played()) << "a playable level's press gives none";
+
+    // Without a currency no reward is ever paid: every earned star shows the paid mark.
+    screen->get_gameObject()->SetActive(false);
+    m_Settings->settings->textOptionA = Str(GameSettings::kTextOptionAValue);
+    GameObject* again = Open(20)->pageContainer->get_Items()->get_Item(1);
+    m_Settings->settings->textOptionA = Str("");
+    EXPECT_TRUE(ChildShown(again, "Stars/StarPaid0"));
+    EXPECT_FALSE(ChildShown(again, "Stars/Star0"));
+    EXPECT_FALSE(ChildShown(again, "Stars/StarPaid1")) << "still no mark beyond the level's stars";
 }
 
 TEST_F(LevelSelectScreenTest, ABlockIsBoughtOnlyWithEnoughCurrencyAndOnlyOnce)
