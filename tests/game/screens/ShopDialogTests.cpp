@@ -12,6 +12,7 @@
 #include "game/flow/ConfigData.h"
 #include "game/hud/InputLock.h"
 #include "game/hud/PlatformInfo.h"
+#include "game/hud/SharedEvents.h"
 #include "game/meshes/widgets/ModalPanel.h"
 #include "game/meshes/widgets/WidgetState.h"
 #include "game/hud/PriceTagWidget.h"
@@ -460,6 +461,37 @@ TEST_F(ShopDialogTest, AStorePurchaseEndsBehindTheBusyOverlayWithTheProductOwned
     EXPECT_FALSE(dialog->busyOverlay->get_activeSelf());
     EXPECT_TRUE(ShopStore::IsOwned(23));
     EXPECT_TRUE(MarkerShown(m_Buttons[2], 2)) << "the bought one-time product shows as owned at once";
+}
+
+// The back key reaches the shop twice, as a screen event of the hub and as the shared key
+// event, in either order: neither ends a running purchase's overlay, so back keeps the shop
+// open until the purchase ends.
+TEST_F(ShopDialogTest, TheBackKeyLeavesARunningPurchaseBehindItsOverlay)
+{
+    ShopDialog* dialog = MakeDialog();
+    auto* products = PurchaseEvents::ProductList::New();
+    products->Add(PurchaseProduct::New(ShopStore::ProductKey(23), Str("Pack"), Str("1,99 EUR"),
+                                       PurchaseProduct::TextDictionary::New(), 0));
+    m_Store->OnProductsReceived(products);
+    m_Hub->ShowDialog(nullptr, Str("Shop/Packs"));
+    RunGameFrame();
+    dialog->OnProductPressed(Str("Product23"));
+    ASSERT_TRUE(dialog->busyOverlay->get_activeSelf());
+    for (const bool hubFirst : {true, false})
+    {
+        SCOPED_TRACE(hubFirst ? "the hub's screen event first" : "the shared key event first");
+        if (hubFirst)
+            m_Hub->RaiseScreenEvent(27);
+        SharedEvents::RaiseFirst(27);
+        if (!hubFirst)
+            m_Hub->RaiseScreenEvent(27);
+        EXPECT_TRUE(dialog->busyOverlay->get_activeSelf());
+        EXPECT_TRUE(dialog->get_gameObject()->get_activeSelf());
+    }
+    m_Store->OnVoucherDelivered(ShopStore::ProductKey(23));
+    EXPECT_FALSE(dialog->busyOverlay->get_activeSelf()) << "the delivery ends the purchase";
+    SharedEvents::RaiseFirst(27);
+    EXPECT_FALSE(dialog->get_gameObject()->get_activeSelf());
 }
 
 TEST_F(ShopDialogTest, PagesOpenByNameAndTheBusyOverlayHoldsTheBackKey)
