@@ -267,6 +267,31 @@ TEST_F(ShopDialogTest, AStoreProductsPriceIsTheListedPriceOfItsTextTableKey)
     EXPECT_EQ("[coin] 30", PriceLabel(m_Buttons[0])) << "an item's price still comes from the price data";
 }
 
+// An item's price text is the price data's value through the price format; no value, a
+// negative one and the largest int are no price.
+TEST_F(ShopDialogTest, AnItemsPriceTextIsThePriceDataValueUnlessItIsNoneNegativeOrTheLargestInt)
+{
+    DataCatalog* catalog = DataCatalog::get_Instance();
+    const struct
+    {
+        const char* value;
+        const char* shown; // null: no price
+    } cases[] = {{"30", "[coin] 30"}, {"0", "[coin] 0"}, {"-5", nullptr}, {"2147483647", nullptr},
+                 {"2147483646", "[coin] 2147483646"}, {"none", nullptr}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        const std::string data =
+            std::string(R"({"entries": [{"key": "5", "text": "Bombs", "value": ")") + c.value + R"("}]})";
+        ASSERT_TRUE(catalog->Parse(Str(data.c_str())));
+        System::String* text = ShopDialog::PriceText(5);
+        if (c.shown == nullptr)
+            EXPECT_EQ(nullptr, text) << Utf8(text);
+        else
+            EXPECT_EQ(c.shown, Utf8(text));
+    }
+}
+
 // The markers hang under the button's anchor: an item for currency has them moved back by
 // the anchor's x, a store product's sit on it. An owned product also hides its badge child.
 TEST_F(ShopDialogTest, MarkersSitOnTheAnchorAndAnOwnedProductHidesItsBadge)
