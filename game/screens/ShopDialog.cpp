@@ -282,8 +282,9 @@ void ShopDialog::SubscribeScreenEvents(bool subscribe)
 }
 
 // What a product press needs to hear: the purchase's end (two handlers on the screen event),
-// a failure and the store's availability. Taken once, by the first press or by the enabled
-// dialog, and given back when the dialog is disabled.
+// a failure, the store's availability and the delivery that ends a store purchase (the
+// screen event also carries keys, so it never takes the busy overlay away). Taken once, by
+// the first press or by the enabled dialog, and given back when the dialog is disabled.
 void ShopDialog::SubscribeStoreHandlers(bool subscribe)
 {
     if (subscribe == storeHandlersSubscribed)
@@ -301,12 +302,14 @@ void ShopDialog::SubscribeStoreHandlers(bool subscribe)
     IntCodeHandler* secondResult = HudEvents::Make<IntCodeHandler>(this, "OnSecondServiceResult");
     ActionHandler* failed = Handler<ActionHandler>(this, "OnStoreFailed", 0);
     BoolHandler* availability = HudEvents::Make<BoolHandler>(this, "OnStoreAvailability");
+    IntCodeHandler* delivered = HudEvents::Make<IntCodeHandler>(this, "OnItemDelivered");
     if (subscribe)
     {
         hub->add_ScreenEvent(result);
         hub->add_ScreenEvent(secondResult);
         hub->add_PlainEvent(failed);
         hub->add_StoreAvailabilityEvent(availability);
+        hub->add_ItemEvent(delivered);
     }
     else
     {
@@ -314,6 +317,7 @@ void ShopDialog::SubscribeStoreHandlers(bool subscribe)
         hub->remove_ScreenEvent(secondResult);
         hub->remove_PlainEvent(failed);
         hub->remove_StoreAvailabilityEvent(availability);
+        hub->remove_ItemEvent(delivered);
     }
 }
 
@@ -450,9 +454,13 @@ void ShopDialog::OnPageChanged(int32_t, int32_t to)
 void ShopDialog::OnPurchaseResult(int32_t)
 {
     awaitingResult = false;
-    HideBusyOverlay();
     RefreshProducts(0, false);
     RefreshCounters();
+}
+
+void ShopDialog::OnItemDelivered(int32_t)
+{
+    HideBusyOverlay();
 }
 
 void ShopDialog::ShowStoreProblem()

@@ -161,6 +161,9 @@ public:
     ZZ_METHOD(OnPurchaseResult);
     void OnProductsChanged();
     ZZ_METHOD(OnProductsChanged);
+    // A delivered item ends the store purchase that the busy overlay covers.
+    void OnItemDelivered(int32_t kind);
+    ZZ_METHOD(OnItemDelivered);
     // A purchase or product request ended without a result: the shop is usable again, and a
     // press that waited for the product list hears of the store problem.
     void OnStoreFailed();

@@ -12,6 +12,7 @@
 #include "game/flow/ConfigData.h"
 #include "game/hud/InputLock.h"
 #include "game/hud/PlatformInfo.h"
+#include "game/hud/SharedEvents.h"
 #include "game/meshes/widgets/ModalPanel.h"
 #include "game/meshes/widgets/WidgetState.h"
 #include "game/hud/PriceTagWidget.h"
@@ -266,6 +267,31 @@ TEST_F(ShopDialogTest, AStoreProductsPriceIsTheListedPriceOfItsTextTableKey)
     EXPECT_EQ("[coin] 30", PriceLabel(m_Buttons[0])) << "an item's price still comes from the price data";
 }
 
+// An item's price text is the price data's value through the price format; no value, a
+// negative one and the largest int are no price.
+TEST_F(ShopDialogTest, AnItemsPriceTextIsThePriceDataValueUnlessItIsNoneNegativeOrTheLargestInt)
+{
+    DataCatalog* catalog = DataCatalog::get_Instance();
+    const struct
+    {
+        const char* value;
+        const char* shown; // null: no price
+    } cases[] = {{"30", "[coin] 30"}, {"0", "[coin] 0"}, {"-5", nullptr}, {"2147483647", nullptr},
+                 {"2147483646", "[coin] 2147483646"}, {"none", nullptr}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        const std::string data =
+            std::string(R"({"entries": [{"key": "5", "text": "Bombs", "value": ")") + c.value + R"("}]})";
+        ASSERT_TRUE(catalog->Parse(Str(data.c_str())));
+        System::String* text = ShopDialog::PriceText(5);
+        if (c.shown == nullptr)
+            EXPECT_EQ(nullptr, text) << Utf8(text);
+        else
+            EXPECT_EQ(c.shown, Utf8(text));
+    }
+}
+
 // The markers hang under the button's anchor: an item for currency has them moved back by
 // the anchor's x, a store product's sit on it. An owned product also hides its badge child.
 TEST_F(ShopDialogTest, MarkersSitOnTheAnchorAndAnOwnedProductHidesItsBadge)
@@ -460,6 +486,37 @@ TEST_F(ShopDialogTest, AStorePurchaseEndsBehindTheBusyOverlayWithTheProductOwned
     EXPECT_FALSE(dialog->busyOverlay->get_activeSelf());
     EXPECT_TRUE(ShopStore::IsOwned(23));
     EXPECT_TRUE(MarkerShown(m_Buttons[2], 2)) << "the bought one-time product shows as owned at once";
+}
+
+// The back key reaches the shop twice, as a screen event of the hub and as the shared key
+// event, in either order: neither ends a running purchase's overlay, so back keeps the shop
+// open until the purchase ends.
+TEST_F(ShopDialogTest, TheBackKeyLeavesARunningPurchaseBehindItsOverlay)
+{
+    ShopDialog* dialog = MakeDialog();
+    auto* products = PurchaseEvents::ProductList::New();
+    products->Add(PurchaseProduct::New(ShopStore::ProductKey(23), Str("Pack"), Str("1,99 EUR"),
+                                       PurchaseProduct::TextDictionary::New(), 0));
+    m_Store->OnProductsReceived(products);
+    m_Hub->ShowDialog(nullptr, Str("Shop/Packs"));
+    RunGameFrame();
+    dialog->OnProductPressed(Str("Product23"));
+    ASSERT_TRUE(dialog->busyOverlay->get_activeSelf());
+    for (const bool hubFirst : {true, false})
+    {
+        SCOPED_TRACE(hubFirst ? "the hub's screen event first" : "the shared key event first");
+        if (hubFirst)
+            m_Hub->RaiseScreenEvent(27);
+        SharedEvents::RaiseFirst(27);
+        if (!hubFirst)
+            m_Hub->RaiseScreenEvent(27);
+        EXPECT_TRUE(dialog->busyOverlay->get_activeSelf());
+        EXPECT_TRUE(dialog->get_gameObject()->get_activeSelf());
+    }
+    m_Store->OnVoucherDelivered(ShopStore::ProductKey(23));
+    EXPECT_FALSE(dialog->busyOverlay->get_activeSelf()) << "the delivery ends the purchase";
+    SharedEvents::RaiseFirst(27);
+    EXPECT_FALSE(dialog->get_gameObject()->get_activeSelf());
 }
 
 TEST_F(ShopDialogTest, PagesOpenByNameAndTheBusyOverlayHoldsTheBackKey)

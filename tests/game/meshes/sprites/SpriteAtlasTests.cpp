@@ -251,6 +251,8 @@ TEST_F(SpriteAtlasTest, ReadTablesRaisesWithTheSameMessage)
     InstallFixtureTables();
     SpriteAtlas::ReadTables(list);
     EXPECT_EQ(SpriteAtlasFixture::kSpriteCount, list->get_Count());
+    SpriteAtlas::ReadTables(list);
+    EXPECT_EQ(SpriteAtlasFixture::kSpriteCount, list->get_Count()) << "the reader clears the list it fills";
 }
 // The tables the sprite painter writes for the shipped interface recipe read back, row by row
 // in the recipe's order, to the sizes, insets and packed rectangles.
