@@ -31,6 +31,7 @@
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/Exception.h"
 #include "source/talmor/social/SharingView.h"
+#include "source/talmor/social/SocialServiceManager.h"
 #include "source/talmor/social/SocialSharingView.h"
 #include "tests/platform/uikit/HeadlessAppFixture.h"
 #include "tests/source/talmor/identity/IdentityStandIn.h"
@@ -1122,7 +1123,14 @@ TEST_F(ChannelStandInTest, SharingAndPromotions)
         const std::vector<std::string>& names = UIKit::ScreenPresenter::Default().GetShownNames();
         return std::count(names.begin(), names.end(), std::string("SharingView"));
     };
+    // The mention for the microblogging service is a setting of the channel.
+    bml::SocialServiceClass microblog;
+    microblog.serviceName = [] { return std::string("Weibo"); };
+    bml::SocialServiceManager::registerServiceClass("SinaWeiboService", microblog);
+    channel::ChannelCore::setMicroblogMention("@reels");
     ASSERT_TRUE(front->Share(VideoJson("s1")));
+    channel::ChannelCore::setMicroblogMention("");
+    bml::SocialServiceManager::registerServiceClass("SinaWeiboService", {});
     ASSERT_TRUE(sharingShown());
     // A video share: the marketing name, the prompt, the thumbnail and the sharing address.
     const bml::SharingView* dialog = nullptr;
@@ -1136,6 +1144,7 @@ TEST_F(ChannelStandInTest, SharingAndPromotions)
     EXPECT_EQ("Say something about this...", offered.text.value_or(""));
     EXPECT_EQ("https://cdn.example/s1.jpg", offered.imageURL.value_or(""));
     EXPECT_EQ("https://share.example/s1", offered.url.value_or(""));
+    EXPECT_EQ((std::map<std::string, std::string>{{"Weibo", "@reels"}}), offered.serviceMentions);
     ASSERT_TRUE(front->Share(VideoJson("s2")));
     EXPECT_TRUE(sharingShown());
     EXPECT_EQ(1, sharingOpenings());
