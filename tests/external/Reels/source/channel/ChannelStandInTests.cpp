@@ -677,6 +677,14 @@ TEST_F(ChannelStandInTest, TheReferrerLastsOneLoadAndTheViewDataKeepsTheLastOpen
     util::JSON state;
     state.parse(channel::loadChannelState());
     EXPECT_EQ("1400000000", state.get("reelstv").get("newVideos").getString("lastOpenedTimestamp"));
+
+    // A failed load is reported and ends the referrer too.
+    channel::ChannelConfig::Params withReferrer = Core().getConfig()->getParams();
+    withReferrer.referrer = "menu";
+    Core().getConfig()->setParams(withReferrer);
+    Core().onChannelViewLoaded(false);
+    EXPECT_EQ(3, results.back());
+    EXPECT_EQ("", Core().getConfig()->getParams().referrer);
 }
 
 TEST_F(ChannelStandInTest, NewItemCountsForTheGroupAsked)
@@ -732,9 +740,10 @@ TEST_F(ChannelStandInTest, NewItemCountsForTheGroupAsked)
     }
     EXPECT_TRUE(Until([&counted] { return counted == 7; }));
 
-    // A load of the group's page counts its new items as seen.
+    // A load of the group's page counts its new items as seen, and tells the handler.
     results.clear();
     EXPECT_EQ(std::vector<int>{0}, OpenShown(kids));
+    EXPECT_EQ(0, counted);
     EXPECT_EQ(0, channelObject->getNewContentCount("kids"));
     EXPECT_EQ(4, channelObject->getNewContentCount("reelstv"));
 }
