@@ -134,6 +134,8 @@ bool BrowserController::shouldAutorotateToInterfaceOrientation(int orientation)
 
 void BrowserController::refreshTapped()
 {
+    // A reload is no new step among the pages seen.
+    m_HistoryMove = true;
     m_WebView->Reload();
 }
 
@@ -203,7 +205,9 @@ bool BrowserController::WebViewShouldStartLoad(UIKit::WebView&, const UIKit::Web
             return false;
         }
     }
-    if (request.navigationType != UIKit::NavigationType::kBackForward)
+    if (request.navigationType == UIKit::NavigationType::kReload)
+        m_HistoryMove = true;
+    else if (request.navigationType != UIKit::NavigationType::kBackForward)
         m_HistoryMove = false;
     m_RequestedUrl = request.url;
     return true;
@@ -222,7 +226,7 @@ void BrowserController::WebViewDidFinishLoad(UIKit::WebView&)
     if (!m_RequestedUrl.empty())
     {
         m_CurrentUrl = m_RequestedUrl;
-        if (!m_HistoryMove)
+        if (!m_HistoryMove || m_History.empty())
         {
             if (!m_History.empty())
                 m_History.resize(m_HistoryIndex + 1);

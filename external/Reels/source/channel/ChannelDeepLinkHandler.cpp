@@ -151,10 +151,18 @@ CategoryInfo ChannelDeepLinkHandler::resolveCategoryLink(const std::string& url)
         return CategoryInfo();
     const util::JSON found = m_Model->findCategory(groupId, categoryId);
     CategoryInfo category;
-    if (found.isNull())
+    try
+    {
+        if (!found.isNull())
+            category = parseCategoryInfo(found);
+    }
+    catch (const std::exception&)
+    {
+        // A cached category that does not read is taken as not cached.
+        category = CategoryInfo();
+    }
+    if (category.id.empty())
         category.id = categoryId;
-    else
-        category = parseCategoryInfo(found);
     category.groupId = groupId;
     return category;
 }

@@ -37,6 +37,7 @@ public:
                                int referenceHeight);
     VideoInfo parsePendingVideo(const std::string& groupId, const std::string& json, const bool& promotionsEnabled,
                                 int referenceWidth, int referenceHeight);
+    // Never throws: a cached category that does not read counts as not cached.
     CategoryInfo resolveCategoryLink(const std::string& url);
 
     // The outputs are left untouched when no channel prefix is found.

@@ -1451,6 +1451,18 @@ TEST_F(AdWebViewTest, TheBrowserHandsOtherApplicationsTheirLinksAndActsOnTheGive
     Spin();
     EXPECT_EQ(page.URL(), "https://example.com/next");
     EXPECT_TRUE(back.IsUserInteractionEnabled());
+    // Refresh loads the page on screen again; it is no new step back.
+    const int loadsBefore = page.loads;
+    button(2).SendAction();
+    Spin();
+    EXPECT_EQ(page.loads, loadsBefore + 1);
+    EXPECT_EQ(page.URL(), "https://example.com/next");
+    EXPECT_FALSE(forward.IsUserInteractionEnabled());
+    back.SendAction();
+    Spin();
+    EXPECT_EQ(page.URL(), "http://example.com");
+    forward.SendAction();
+    Spin();
 
     // "Copy link" and "Open in Safari" take the link as given, not the page on screen.
     const auto chooseAction = [&](int index)

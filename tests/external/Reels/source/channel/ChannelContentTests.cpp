@@ -281,6 +281,32 @@ TEST(ChannelContentTest, CuePointsAndPromotions)
     EXPECT_EQ(-1.0f, open.promotions.at("forever").durationInSeconds);
 }
 
+// An element that ends within a second of the video's end, in whole seconds truncated, lasts
+// to the end; one that would end after it keeps its own duration.
+TEST(ChannelContentTest, ElementsEndingAtTheVideosEndStayToTheEnd)
+{
+    const struct
+    {
+        int milliseconds;
+        int durationMillis;
+        float duration;
+    } cases[] = {
+        {20000, 10000, -1.0f}, // 30 - 10 - 20 = 0
+        {20000, 9500, -1.0f},  // 30 - 9 - 20 = 1
+        {20000, 8000, 8.0f},   // 2
+        {25500, 3000, 3.0f},   // 30 - 3 - 25 = 2: the cue point's time is truncated too
+        {20000, 15000, 15.0f}, // -5, far above 1 as an unsigned number
+    };
+    for (const auto& c : cases)
+    {
+        const VideoInfo video = parseVideo(R"({"length":30000,"cuePoints":[{"name":"p","milliseconds":)" +
+                                           std::to_string(c.milliseconds) + R"(,"metadata":{"name":"e","durationMillis":)" +
+                                           std::to_string(c.durationMillis) + "}}]}");
+        EXPECT_FLOAT_EQ(c.duration, video.promotions.at("e").durationInSeconds)
+            << c.milliseconds << " " << c.durationMillis;
+    }
+}
+
 TEST(ChannelContentTest, SameElementNameKeepsTheLater)
 {
     VideoInfo video = parseVideo(R"({"cuePoints":[

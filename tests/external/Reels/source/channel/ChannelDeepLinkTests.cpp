@@ -127,13 +127,22 @@ TEST(ChannelDeepLinkTest, TheSocialServiceIsAskedFirstAndTheAddressReadOnlyWhenI
         EXPECT_EQ(c.group, video.groupId) << c.url << " " << c.takes << c.sharingType;
         EXPECT_EQ(std::vector<std::string>{c.url}, social.seen);
     }
+    // A target of fewer than three segments names no video: nothing resolves.
+    social.takes = true;
+    social.sharingType = 1;
+    social.target = "v5%2Fg5";
+    const auto shortTarget = handler.resolveVideoLink("https://applink/abc", promotions, 2048, 1536);
+    EXPECT_TRUE(shortTarget.id.empty());
+    EXPECT_TRUE(shortTarget.groupId.empty());
     bml::setSocialInstance(nullptr);
 }
 
 TEST(ChannelDeepLinkTest, GroupLinks)
 {
     channel::ChannelModel model("");
-    model.setGroupContent("g1", R"({"content":[],"categories":[{"id":"c1","title":"Cats","content":["a"]}]})", "1");
+    model.setGroupContent(
+        "g1", R"({"content":[],"categories":[{"id":"c1","title":"Cats","content":["a"]},{"id":"c2","content":[7]}]})",
+        "1");
     ChannelDeepLinkHandler handler(&model);
     for (const char* url : {"reels://reelstv/group/g1/x/channel/c1/y", "reels://reelstv/group/g1%2Fchannel%2Fc1",
                             "reels://reelstv/group/g1%2fchannel%2fc1"})
@@ -145,7 +154,14 @@ TEST(ChannelDeepLinkTest, GroupLinks)
     }
     auto unknown = handler.resolveCategoryLink("reels://reelstv/group/g1/channel/c9");
     EXPECT_EQ("c9", unknown.id);
+    EXPECT_EQ("g1", unknown.groupId);
     EXPECT_TRUE(unknown.title.empty());
+    // A cached category that does not read is no failure: it counts as not cached.
+    channel::CategoryInfo unreadable;
+    EXPECT_NO_THROW(unreadable = handler.resolveCategoryLink("reels://reelstv/group/g1/channel/c2"));
+    EXPECT_EQ("c2", unreadable.id);
+    EXPECT_EQ("g1", unreadable.groupId);
+    EXPECT_TRUE(unreadable.videoIds.empty());
     EXPECT_TRUE(handler.resolveCategoryLink("reels://reelstv/group/g1").id.empty());
 }
 

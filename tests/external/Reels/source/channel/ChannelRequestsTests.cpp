@@ -246,6 +246,9 @@ TEST_F(ChannelRequestsTest, NewItemCounts)
     bool called = false;
     requests->getNewItemCount("", "1", [&](int) { called = true; }, [&] { called = true; });
     requests->getNewItemCount("games", "1", [&](int) { called = true; }, [&] { called = true; });
+    // Also while the gaming channel is enabled.
+    configuration.values["channel.gvc.enabled"] = "1";
+    requests->getNewItemCount("games", "1", [&](int) { called = true; }, [&] { called = true; });
     Pump([] { return false; }, 200);
     EXPECT_FALSE(called);
     EXPECT_EQ(before, channelService->Calls().size());

@@ -31,6 +31,7 @@
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/Exception.h"
 #include "source/talmor/social/SharingView.h"
+#include "source/talmor/social/SocialServiceManager.h"
 #include "source/talmor/social/SocialSharingView.h"
 #include "tests/platform/uikit/HeadlessAppFixture.h"
 #include "tests/source/talmor/identity/IdentityStandIn.h"
@@ -676,6 +677,14 @@ TEST_F(ChannelStandInTest, TheReferrerLastsOneLoadAndTheViewDataKeepsTheLastOpen
     util::JSON state;
     state.parse(channel::loadChannelState());
     EXPECT_EQ("1400000000", state.get("reelstv").get("newVideos").getString("lastOpenedTimestamp"));
+
+    // A failed load is reported and ends the referrer too.
+    channel::ChannelConfig::Params withReferrer = Core().getConfig()->getParams();
+    withReferrer.referrer = "menu";
+    Core().getConfig()->setParams(withReferrer);
+    Core().onChannelViewLoaded(false);
+    EXPECT_EQ(3, results.back());
+    EXPECT_EQ("", Core().getConfig()->getParams().referrer);
 }
 
 TEST_F(ChannelStandInTest, NewItemCountsForTheGroupAsked)
@@ -731,9 +740,10 @@ TEST_F(ChannelStandInTest, NewItemCountsForTheGroupAsked)
     }
     EXPECT_TRUE(Until([&counted] { return counted == 7; }));
 
-    // A load of the group's page counts its new items as seen.
+    // A load of the group's page counts its new items as seen, and tells the handler.
     results.clear();
     EXPECT_EQ(std::vector<int>{0}, OpenShown(kids));
+    EXPECT_EQ(0, counted);
     EXPECT_EQ(0, channelObject->getNewContentCount("kids"));
     EXPECT_EQ(4, channelObject->getNewContentCount("reelstv"));
 }
@@ -1122,7 +1132,14 @@ TEST_F(ChannelStandInTest, SharingAndPromotions)
         const std::vector<std::string>& names = UIKit::ScreenPresenter::Default().GetShownNames();
         return std::count(names.begin(), names.end(), std::string("SharingView"));
     };
+    // The mention for the microblogging service is a setting of the channel.
+    bml::SocialServiceClass microblog;
+    microblog.serviceName = [] { return std::string("Weibo"); };
+    bml::SocialServiceManager::registerServiceClass("SinaWeiboService", microblog);
+    channel::ChannelCore::setMicroblogMention("@reels");
     ASSERT_TRUE(front->Share(VideoJson("s1")));
+    channel::ChannelCore::setMicroblogMention("");
+    bml::SocialServiceManager::registerServiceClass("SinaWeiboService", {});
     ASSERT_TRUE(sharingShown());
     // A video share: the marketing name, the prompt, the thumbnail and the sharing address.
     const bml::SharingView* dialog = nullptr;
@@ -1136,6 +1153,7 @@ TEST_F(ChannelStandInTest, SharingAndPromotions)
     EXPECT_EQ("Say something about this...", offered.text.value_or(""));
     EXPECT_EQ("https://cdn.example/s1.jpg", offered.imageURL.value_or(""));
     EXPECT_EQ("https://share.example/s1", offered.url.value_or(""));
+    EXPECT_EQ((std::map<std::string, std::string>{{"Weibo", "@reels"}}), offered.serviceMentions);
     ASSERT_TRUE(front->Share(VideoJson("s2")));
     EXPECT_TRUE(sharingShown());
     EXPECT_EQ(1, sharingOpenings());

@@ -78,6 +78,12 @@ TEST_F(AdColonyTest, ZonesReportToTheirOwnAdapters)
     two->setDelegate(nullptr);
     ASSERT_TRUE(Pump([&] { return first.events.size() == 4; }));
     EXPECT_EQ(first.events.back(), "ready");
+    // A later adapter of a zone that has an ad hears so at once.
+    Recorder later;
+    auto four = factory.createSdk(false);
+    four->setDelegate(&later);
+    four->load({{"appId", "app"}, {"zoneId", "z1"}});
+    EXPECT_EQ(later.events, std::vector<std::string>({"ready"}));
     Recorder missing;
     auto three = factory.createSdk(false);
     three->setDelegate(&missing);

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 namespace
 {
 
@@ -118,6 +122,29 @@ TEST_F(AdMobTest, BannersAndRefusedSettings)
     EXPECT_EQ(recorder.events, std::vector<std::string>({"not-ready", "not-ready"}));
     EXPECT_EQ(log.Count("failed to receive a banner. code: 9"), 1u);
     EXPECT_EQ(log.Count("failed to receive an interstitial. code: 1"), 1u);
+}
+
+// On a device the demo zone's test device is the advertising identifier's MD5, in lower-case
+// hexadecimal digits.
+TEST_F(AdMobTest, ADemoZonesTestDeviceIsTheDigestOfTheAdvertisingIdentifier)
+{
+    const std::filesystem::path folder = std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / "zozez";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "advertising.json";
+    std::ofstream(file) << R"({"advertisingIdentifier":"6d92078a-8246-4ba4-ae5b-76104861e7dc",)"
+                        << R"("advertisingTrackingEnabled":true})";
+    // The digest of "6D92078A-8246-4BA4-AE5B-76104861E7DC", the identifier as the system gives it.
+    const std::string digest = "f2d1311ca5c1ecb214c19a26e9ddbad0";
+    EXPECT_EQ(bml::ads::AdMobSdk::md5HashedAdId(), digest);
+
+    stand->SetNetworkAd("AdMob", "demo-interstitials", R"({"available":true})");
+    Recorder recorder;
+    std::unique_ptr<bml::ads::AdsSdkInterface> interstitial = bml::ads::AdMobSdk().createSdk(false);
+    interstitial->setDelegate(&recorder);
+    interstitial->load({{"appId", "unit-5"}, {"zoneId", "demo-interstitials"}});
+    ASSERT_TRUE(Pump([&] { return !recorder.events.empty(); }));
+    EXPECT_EQ(Parameter(0, "testDevice"), digest);
+    std::filesystem::remove(file);
 }
 
 TEST_F(AdMobTest, ABannerSlidesIntoTheTopRightCornerAndOutAgain)
