@@ -89,7 +89,8 @@ bool SurfaceGeometry::PointInConvexPolygon(Vector2 p, const Vector2* polygon, in
     for (int32_t i = 0; i < count; ++i)
     {
         const Vector2 edge(polygon[i].x - previous.x, polygon[i].y - previous.y);
-        if (Cross(edge, Vector2(p.x - previous.x, p.y - previous.y)) > 0.0F)
+        // Negated, so that a NaN point lies on the right of no edge.
+        if (!(Cross(edge, Vector2(p.x - previous.x, p.y - previous.y)) <= 0.0F))
             return false;
         previous = polygon[i];
     }

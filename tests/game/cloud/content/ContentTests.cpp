@@ -947,6 +947,19 @@ TEST_F(ContentTest, TheCountdownShowsItsTimeWithHundredthsAndCountsOnlyWhileALev
     EXPECT_FALSE(countdown->running);
     EventDispatcher<GameEvent>::Send(GameEvent(6));
     EXPECT_TRUE(countdown->running) << "armed by the restart, started by event 6";
+
+    // Destroyed, it leaves the game events.
+    const auto heard = [countdown]
+    {
+        int calls = 0;
+        System::Delegate* channel = EventDispatcher<GameEvent>::handler;
+        for (int i = 0; i < Managed::GetDelegateCallCount(channel); ++i)
+            calls += Managed::GetDelegateCallAt(channel, i)->m_Target == countdown ? 1 : 0;
+        return calls;
+    };
+    ASSERT_EQ(1, heard());
+    ZozezEngine::Object::DestroyImmediate(countdown);
+    EXPECT_EQ(0, heard());
 }
 
 // The first showing pops the panel in from nothing while the badge slides down to -0.88 and

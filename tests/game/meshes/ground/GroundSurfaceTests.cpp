@@ -97,6 +97,47 @@ protected:
     }
 };
 
+// What a surface holds before it wakes: the settings' defaults, no nodes or edge textures,
+// and no builders yet; a new node is on texture 0 with nothing extra.
+TEST_F(GroundSurfaceTest, AFreshSurfaceHoldsItsDefaultsAndNoBuildersBeforeItWakes)
+{
+    GameObject* object = Make("Ground asleep");
+    object->SetActive(false);
+    auto* surface = object->AddComponent<GroundSurface>();
+    EXPECT_EQ(0, surface->nodes->get_Count());
+    EXPECT_EQ(Rect(0, 0, 0, 0), surface->boundary);
+    EXPECT_EQ(nullptr, surface->fillTexture);
+    EXPECT_EQ(Vector2(1, 1), surface->fillUvScale);
+    EXPECT_EQ(Vector2(0, 0), surface->fillUvOffset);
+    EXPECT_FALSE(surface->closed);
+    EXPECT_FALSE(surface->noCollider);
+    EXPECT_EQ(0, surface->textures->get_Count());
+    EXPECT_TRUE(surface->extraFlagA);
+    EXPECT_TRUE(surface->extraFlagB);
+    EXPECT_FALSE(surface->get_CurveSelfIntersects());
+    EXPECT_FALSE(surface->HasCurve());
+    EXPECT_EQ(nullptr, surface->get_FillBuilder());
+    EXPECT_EQ(nullptr, surface->get_EdgeBuilder());
+    EXPECT_EQ(nullptr, surface->get_ColliderBuilder());
+    EXPECT_EQ(nullptr, surface->get_Bounds());
+    EXPECT_EQ(8192, GroundSurface::MaxNodeCount());
+
+    SurfaceNode* node = SurfaceNode::New(Vector2(2, 3));
+    EXPECT_EQ(Vector2(2, 3), node->position);
+    EXPECT_EQ(0, node->textureIndex);
+    EXPECT_EQ(0.0F, node->extra);
+    EXPECT_FALSE(node->get_flag());
+
+    object->SetActive(true);
+    EXPECT_NE(nullptr, surface->get_FillBuilder());
+    EXPECT_NE(nullptr, surface->get_EdgeBuilder());
+    EXPECT_NE(nullptr, surface->get_ColliderBuilder());
+    EXPECT_NE(nullptr, surface->get_Bounds());
+    EXPECT_EQ(surface->nodes, surface->get_EdgeBuilder()->get_Nodes()) << "the builders share the surface's lists";
+    EXPECT_EQ(surface->textures, surface->get_FillBuilder()->get_Textures());
+    EXPECT_EQ(surface->get_Bounds(), surface->get_ColliderBuilder()->get_Bounds());
+}
+
 TEST_F(GroundSurfaceTest, SanitisingRepairsNaNClosesLoopsAndSplitsADoubledStart)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();

@@ -922,6 +922,13 @@ TEST_F(LanguageVariantSwapTest, StartingInTheSpecialLanguageSwapsAtOnce)
     ChangeLanguage(LanguageVariantSwap::kVariantLanguage);
     EXPECT_FALSE(ZozezEngine::IsAlive(first));
     EXPECT_TRUE(IsVariant(Current()));
+
+    // The engine's reset message forgets the variant: leaving the language then swaps nothing.
+    swap->SendMessage(Managed::NewString("Reset"), ZozezEngine::SendMessageOptions::RequireReceiver);
+    EXPECT_FALSE(swap->variantActive);
+    GameObject* variant = Current();
+    ChangeLanguage("fr");
+    EXPECT_EQ(variant, Current());
 }
 
 // A switched-off swap no longer hears the language changes; switched on again it applies the

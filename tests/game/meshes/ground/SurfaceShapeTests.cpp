@@ -425,6 +425,8 @@ TEST(SurfaceGeometry, SegmentTestsHonourTheAxisToleranceAndParallels)
     EXPECT_TRUE(SurfaceGeometry::PointInConvexPolygon(Vector2(0.5F, 0.5F), clockwise, 4));
     EXPECT_TRUE(SurfaceGeometry::PointInConvexPolygon(Vector2(0, 0.5F), clockwise, 4));
     EXPECT_FALSE(SurfaceGeometry::PointInConvexPolygon(Vector2(1.5F, 0.5F), clockwise, 4));
+    EXPECT_FALSE(SurfaceGeometry::PointInConvexPolygon(Vector2(std::nanf(""), 0.5F), clockwise, 4))
+        << "a point that is on the right of no edge";
     EXPECT_TRUE(SurfaceGeometry::SegmentCrossesPolygon(Vector2(-1, 0.5F), Vector2(0.5F, 0.5F), clockwise, 4));
     EXPECT_FALSE(SurfaceGeometry::SegmentCrossesPolygon(Vector2(2, 2), Vector2(3, 3), clockwise, 4));
     EXPECT_TRUE(SurfaceGeometry::SegmentCrossesPolygon(Vector2(0.5F, -1), Vector2(0.5F, 0.5F), clockwise, 4))
