@@ -901,6 +901,22 @@ TEST_F(ChannelViewTest, WithoutAWatchedVideoEveryAdIsTheFirst)
     EXPECT_EQ(1, model->getVideosUntilAd());
 }
 
+// Quartiles go at the end of the video's list as they are: no sorting, no check for copies.
+TEST_F(ChannelViewTest, QuartilesAreAppendedUnsortedAndUnchecked)
+{
+    Browse();
+    VideoInfo video = Video("v1", 120000);
+    video.cuePoints.push_back({"late", "promotion", 100.0f});
+    view->openVideo(video);
+    ASSERT_TRUE(Playing("v1"));
+    view->addQuartileCuePoints();
+    std::vector<std::string> names;
+    for (const channel::CuePointInfo& cue : view->getVideo().cuePoints)
+        names.push_back(cue.name + "@" + std::to_string(static_cast<int>(cue.time)));
+    EXPECT_EQ((std::vector<std::string>{"late@100", "Q25@30", "Q50@60", "Q75@90", "Q25@30", "Q50@60", "Q75@90"}),
+              names);
+}
+
 // Sharing pauses a playing video; the end of the share resumes it, and resumes a video the
 // player had paused before only while it is still paused.
 TEST_F(ChannelViewTest, SharingPausesThePlayerAndItsEndResumesWhatSharingStopped)
