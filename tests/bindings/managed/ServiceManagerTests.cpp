@@ -1299,6 +1299,27 @@ TEST_F(ServiceLookUp, EachDirectorDropsItsHooksUntilConnectedAndThenHandsThemToI
     BmlPINVOKE::delete_AgeGenderQuery(query);
 }
 
+// The time services' seconds reach their slots as the 64-bit value, -1 included.
+TEST_F(ServiceLookUp, TimeDirectorsHandOnTheirSecondsSignExtended)
+{
+    auto* time = dynamic_cast<SwigDirector_ServiceTime*>(
+        static_cast<bml::ServiceTime*>(BmlPINVOKE::ServiceManager_getTime(native)));
+    auto* network = dynamic_cast<SwigDirector_ServiceNetworkTime*>(
+        static_cast<bml::ServiceNetworkTime*>(BmlPINVOKE::ServiceManager_getNetworkTime(native)));
+    ASSERT_NE(time, nullptr);
+    ASSERT_NE(network, nullptr);
+    static std::vector<int64_t> heard;
+    heard.clear();
+    time->swig_connect_director(nullptr, [](intptr_t, int64_t seconds) { heard.push_back(seconds); });
+    network->swig_connect_director([](intptr_t, int64_t seconds) { heard.push_back(seconds); }, nullptr);
+    time->callTimeCallback(nullptr, -1L);
+    network->callTimeCallback(nullptr, -1L);
+    time->callTimeCallback(nullptr, 1L << 40);
+    EXPECT_EQ(heard, (std::vector<int64_t>{-1, -1, int64_t{1} << 40}));
+    time->swig_connect_director(nullptr, nullptr);
+    network->swig_connect_director(nullptr, nullptr);
+}
+
 // A slot that notes its position with the handle it was given.
 std::vector<std::pair<size_t, intptr_t>> s_HandleSlots;
 template <size_t I, class H> struct HandleSlot;

@@ -107,6 +107,10 @@ public:
     void onBackKeyUp();
     void openSingleVideo(const VideoInfo& video);
     void openVideo(const VideoInfo& video);
+    // Starts the current video in the player: its share button, rating layer and cue points.
+    void playVideo();
+    // Appends the three quartile cue points to the current video (only with a length).
+    void addQuartileCuePoints();
     void resumeAfterShare();
     bool setAdsChannel(const std::string& channel);
     std::string getAgeRatingImage() const;
@@ -140,8 +144,6 @@ private:
     void enterBrowsing();
     void enterPreroll();
     void playFromStart();
-    void playVideo();
-    void addQuartileCuePoints();
     void applyFirstUseRule();
     void sound(int32_t action, const char* file, const char* name);
 

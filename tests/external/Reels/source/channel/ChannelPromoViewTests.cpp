@@ -229,6 +229,49 @@ TEST_F(ChannelPromoUIViewTest, TimersRunFromTheImagesArrival)
 }
 
 
+// A slide starts one content size off the side it names, or in place for any other side; on
+// its time-out a faded element fades out and goes, while one without an animation stays.
+TEST_F(ChannelPromoUIViewTest, SlidesStartOffTheirSideAndOnlyAnimatedElementsLeave)
+{
+    const struct
+    {
+        const char* direction;
+        float x, y;
+    } cases[] = {{"top", 100.0f, -480.0f}, {"left", -320.0f, 200.0f}, {"bottom", 100.0f, 480.0f},
+                 {"right", 320.0f, 200.0f}, {"up", 100.0f, 200.0f}};
+    for (const auto& c : cases)
+    {
+        channel::ChannelPromoViewParams element = Element(c.direction, 0.0f, "slide");
+        element.animationFromDirection = c.direction;
+        view->addPromoSubview(element);
+        view->promoImageDidLoaded(c.direction);
+        const UIKit::Rect start = view->getElement(c.direction)->GetFrame();
+        EXPECT_FLOAT_EQ(c.x, start.origin.x) << c.direction;
+        EXPECT_FLOAT_EQ(c.y, start.origin.y) << c.direction;
+    }
+
+    view->addPromoSubview(Element("fade", 1.0f, "fade"));
+    view->addPromoSubview(Element("plain", 1.0f, ""));
+    view->promoImageDidLoaded("fade");
+    view->promoImageDidLoaded("plain");
+    UIKit::View* fade = view->getElement("fade");
+    UIKit::View* plain = view->getElement("plain");
+    m_Host->AdvanceTime(1.1);
+    Pump(2);
+    EXPECT_FALSE(view->hasTimer("fade"));
+    EXPECT_FALSE(view->hasTimer("plain"));
+    m_Host->AdvanceTime(0.5);
+    Pump(2);
+    EXPECT_GT(fade->GetAlpha(), 0.0f);
+    EXPECT_LT(fade->GetAlpha(), 1.0f);
+    EXPECT_NE(nullptr, fade->GetSuperview());
+    m_Host->AdvanceTime(0.6);
+    Pump(2);
+    EXPECT_EQ(nullptr, fade->GetSuperview());
+    EXPECT_NE(nullptr, plain->GetSuperview());
+    EXPECT_FLOAT_EQ(1.0f, plain->GetAlpha());
+}
+
 // Answers requests for "https://images.test/" from a table of bodies and keeps what was asked.
 class ImageServer
 {

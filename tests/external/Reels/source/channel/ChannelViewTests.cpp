@@ -874,6 +874,49 @@ TEST_F(ChannelViewTest, EachVideoDecidesOnItsPrerollAd)
     EXPECT_EQ("v6", view->getVideo().id);
 }
 
+// A pre-roll ad dims the page. While the group has no watched video every ad counts as the
+// first one again: with a first-use amount of 0 and videos closed before their end, no ad
+// takes from the countdown.
+TEST_F(ChannelViewTest, WithoutAWatchedVideoEveryAdIsTheFirst)
+{
+    configuration.values["channel.first_time_ad_skip_video_amount"] = "0";
+    model->setVideoAdsRatio(3);
+    Browse();
+    view->ads->available = true;
+    for (const char* id : {"v1", "v2"})
+    {
+        view->page.clear();
+        view->openVideo(Video(id));
+        ASSERT_TRUE(InPreroll(id)) << id;
+        EXPECT_EQ(std::vector<std::string>{"dim"}, view->page) << id;
+        EXPECT_EQ(2, model->getVideosUntilAd()) << id;
+        view->onAdClosed("ChannelInterstitial");
+        ASSERT_TRUE(Playing(id)) << id;
+        Heard().onPlayerCloseClicked(); // closed before its end: still nothing watched
+    }
+    // Once a video is watched the next ad counts down.
+    Watch("v1");
+    view->openVideo(Video("v3"));
+    EXPECT_TRUE(Playing("v3"));
+    EXPECT_EQ(1, model->getVideosUntilAd());
+}
+
+// Quartiles go at the end of the video's list as they are: no sorting, no check for copies.
+TEST_F(ChannelViewTest, QuartilesAreAppendedUnsortedAndUnchecked)
+{
+    Browse();
+    VideoInfo video = Video("v1", 120000);
+    video.cuePoints.push_back({"late", "promotion", 100.0f});
+    view->openVideo(video);
+    ASSERT_TRUE(Playing("v1"));
+    view->addQuartileCuePoints();
+    std::vector<std::string> names;
+    for (const channel::CuePointInfo& cue : view->getVideo().cuePoints)
+        names.push_back(cue.name + "@" + std::to_string(static_cast<int>(cue.time)));
+    EXPECT_EQ((std::vector<std::string>{"late@100", "Q25@30", "Q50@60", "Q75@90", "Q25@30", "Q50@60", "Q75@90"}),
+              names);
+}
+
 // Sharing pauses a playing video; the end of the share resumes it, and resumes a video the
 // player had paused before only while it is still paused.
 TEST_F(ChannelViewTest, SharingPausesThePlayerAndItsEndResumesWhatSharingStopped)
