@@ -50,11 +50,24 @@ TEST_F(MessagingValues, MessagesKeepTheirTextsAndNarrowTheirTimeStamps)
         EXPECT_EQ(Managed::ToUtf8(message->GetClass()), "note");
         EXPECT_EQ(Managed::ToUtf8(message->GetCursor()), "c9");
         EXPECT_EQ(Managed::ToUtf8(message->GetFrom()), "u-a");
+        EXPECT_EQ(Managed::ToUtf8(message->GetId()), "m1");
+        EXPECT_EQ(Managed::ToUtf8(message->GetSender()), "sender");
+        EXPECT_EQ(Managed::ToUtf8(message->GetContent()), "hello");
         EXPECT_EQ(Managed::ToUtf8(message->GetMetadataValue(S("kind"))), "gift");
         EXPECT_EQ(Managed::ToUtf8(message->GetMetadataValue(S("absent"))), "") << "an absent key reads empty";
         message->Dispose();
     }
     metadata->Dispose();
+
+    // A message made empty holds empty texts, time 0 and no metadata.
+    Message* blank = Message::New();
+    EXPECT_EQ(Managed::ToUtf8(blank->GetClass()) + "|" + Managed::ToUtf8(blank->GetId()) + "|" +
+                  Managed::ToUtf8(blank->GetCursor()) + "|" + Managed::ToUtf8(blank->GetSender()) + "|" +
+                  Managed::ToUtf8(blank->GetFrom()) + "|" + Managed::ToUtf8(blank->GetContent()),
+              "|||||");
+    EXPECT_EQ(blank->GetTimestamp(), 0);
+    EXPECT_EQ(blank->GetMetadata()->get_Count(), 0);
+    blank->Dispose();
 
     // The metadata map is the message's own: a value added through one view shows in the others.
     Message* plain = Message::New(S("hi"));

@@ -608,6 +608,7 @@ TEST_F(PaymentValues, AVoucherLendsItsClientDataAndReadsItsSource)
                                  bml::Payment::Voucher::SOURCE_CODES, "code-7");
     Payment_Voucher* voucher = Payment_Voucher::Wrap(&native, false);
     EXPECT_TRUE(voucher->IsConsumable());
+    EXPECT_EQ(Managed::ToUtf8(voucher->GetId()) + " " + Managed::ToUtf8(voucher->GetProductId()), "v-1 coins");
     EXPECT_EQ(voucher->GetSourceType(), 3);
     EXPECT_EQ(Managed::ToUtf8(voucher->GetSourceId()), "code-7");
     EXPECT_EQ(Managed::ToUtf8(voucher->GetClientDataJson()), R"({"level":"3","bonus":true})");

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -390,6 +391,69 @@ TEST_F(SocialValues, TheNativeFieldNamesReachTheFieldsOfTheManagedOnes)
               "System.ArgumentNullException: null string");
     EXPECT_EQ(Managed::ToUtf8(Bml::BmlPINVOKE::Social_SharingRequest_imageUrl_get(request)), "https://img.example/a.png");
     sharing->Dispose();
+}
+
+// A record made by a script starts from its declared defaults: numbers 0, texts, lists and maps
+// empty, and each derived response with the base fields of a plain one.
+TEST_F(SocialValues, NewRecordsStartFromTheirDefaults)
+{
+    const auto texts = [](std::initializer_list<System::String*> read)
+    {
+        std::string joined;
+        for (System::String* text : read)
+            joined += "[" + Managed::ToUtf8(text) + "]";
+        return joined;
+    };
+    const auto base = [](Bml::Social_Response* response)
+    {
+        return std::to_string(static_cast<int32_t>(response->get_Code())) + " " +
+               std::to_string(static_cast<int32_t>(response->get_Service())) + " " +
+               std::to_string(response->get_SocialNetworkReturnCode()) + " [" +
+               Managed::ToUtf8(response->get_SocialNetworkMessage()) + "]";
+    };
+
+    Bml::Social_User* user = Bml::Social_User::New();
+    EXPECT_EQ(texts({user->get_UserId(), user->get_UserName(), user->get_Name(), user->get_ProfileImageURL()}),
+              "[][][][]");
+    EXPECT_EQ(user->get_CustomParams()->get_Count(), 0);
+    user->Dispose();
+
+    Bml::Social_GetUserProfileResponse* profile = Bml::Social_GetUserProfileResponse::New();
+    EXPECT_EQ(base(profile), "0 0 -32767 []");
+    EXPECT_EQ(texts({profile->get_User()->get_UserId(), profile->get_AccessToken(), profile->get_AppId()}), "[][][]");
+    profile->Dispose();
+    Bml::Social_SharingResponse* shared = Bml::Social_SharingResponse::New();
+    EXPECT_EQ(base(shared), "0 0 -32767 []");
+    EXPECT_EQ(texts({shared->get_SharedPostId()}), "[]");
+    shared->Dispose();
+    Bml::Social_GetFriendsResponse* friends = Bml::Social_GetFriendsResponse::New();
+    EXPECT_EQ(base(friends), "0 0 -32767 []");
+    EXPECT_EQ(friends->get_Friends()->get_Count(), 0);
+    EXPECT_EQ(texts({friends->get_NextPage()}), "[]");
+    friends->Dispose();
+
+    Bml::Social_SharingRequest* sharing = Bml::Social_SharingRequest::New();
+    EXPECT_EQ(sharing->get_SharingType(), 0);
+    EXPECT_EQ(texts({sharing->get_Title(), sharing->get_Text(), sharing->get_ImageUrl(), sharing->get_Url(),
+                     sharing->get_TwitterMentions(), sharing->get_WeiboMentions()}),
+              "[][][][][][]");
+    sharing->Dispose();
+    Bml::Social_GetFriendsRequest* page = Bml::Social_GetFriendsRequest::New();
+    EXPECT_EQ(page->get_FriendsType(), 0);
+    EXPECT_EQ(texts({page->get_Pagination()}), "[]");
+    page->Dispose();
+    Bml::Social_AppRequest* request = Bml::Social_AppRequest::New();
+    EXPECT_EQ(request->get_InteractionMode(), 0);
+    EXPECT_EQ(request->get_UserIds()->get_Count() + request->get_CustomParams()->get_Count(), 0);
+    EXPECT_EQ(texts({request->get_Title(), request->get_Message()}), "[][]");
+    request->Dispose();
+    Bml::Social_AppInviteRequest* invitation = Bml::Social_AppInviteRequest::New();
+    EXPECT_EQ(texts({invitation->get_AppLinkUrl(), invitation->get_PreviewImageUrl()}), "[][]");
+    invitation->Dispose();
+    Bml::Social_AppLinkData* link = Bml::Social_AppLinkData::New();
+    EXPECT_EQ(link->get_SharingType(), 0);
+    EXPECT_EQ(texts({link->get_TargetUrl()}), "[]");
+    link->Dispose();
 }
 
 TEST_F(SocialValues, ResponsesLendTheirRecordsAndHideTheirTokens)

@@ -200,6 +200,7 @@ TEST_F(SocialStandIn, FriendsAreConnectedListedAndCachedThroughTheNetwork)
                         On<Bml::ServiceFriends_GetFriendsErrorCallback>("OnFriendsFailed", 1));
     ASSERT_TRUE(Hear(1));
     EXPECT_EQ(Lines()[0], "friends Buddy");
+    EXPECT_TRUE(friends->IsInitialized()) << "its one network is set up";
 
     Bml::ServiceFriendsCache* cache = manager->GetFriendsCache(friends);
     // The cache lends the friends service it was built on.
