@@ -764,6 +764,32 @@ TEST_F(SurfaceGeneratorTest, NoPointsEmptyTheWholeCurveOrTheAreaAndLeaveACurveBe
     }
 }
 
+// The range starts at node 0 when that node lies inside the area, and ends at the last node
+// when it does; otherwise at the first and last segments that cross the area's border.
+TEST_F(SurfaceGeneratorTest, TheAreasNodeRangeTakesAnEndNodeInsideTheArea)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<Vector2> nodes;
+        int32_t first;
+        int32_t last;
+    } cases[] = {
+        {"starts inside", {{10, 50}, {50, 50}, {130, 50}}, 0, 1},
+        {"ends inside", {{-20, 50}, {50, 50}, {90, 50}}, 1, 2},
+        {"wholly inside", {{10, 50}, {90, 50}}, 0, 1},
+        {"beside", {{150, 10}, {200, 10}}, SurfaceGenerator::kNoNode, SurfaceGenerator::kNoNode},
+    };
+    for (const auto& c : cases)
+    {
+        int32_t first = 0;
+        int32_t last = 0;
+        MakeGenerator(c.nodes)->NodesInArea(first, last);
+        EXPECT_EQ(c.first, first) << c.name;
+        EXPECT_EQ(c.last, last) << c.name;
+    }
+}
+
 TEST_F(SurfaceGeneratorTest, SmoothingMovesInnerNodesOnly)
 {
     SurfaceGenerator* generator = MakeGenerator({{10, 50}, {50, 51}, {90, 50}});
@@ -797,6 +823,25 @@ TEST_F(SurfaceGeneratorTest, TexturesFollowHeightAndSteepSlopes)
     steep->TextureByHeight();
     EXPECT_EQ(1, steep->GetSurface()->NodeAt(1)->textureIndex);
     EXPECT_EQ(0, steep->GetSurface()->NodeAt(0)->textureIndex) << "end nodes keep the height texture";
+    // Steep downhill on both sides counts the same; uphill then downhill (a crest) does not.
+    const struct
+    {
+        const char* name;
+        std::vector<Vector2> nodes;
+        int32_t middle;
+    } slopes[] = {
+        {"downhill", {{10, 90}, {30, 60}, {50, 30}}, 1},
+        {"crest", {{10, 30}, {30, 60}, {50, 30}}, 2},
+    };
+    for (const auto& c : slopes)
+    {
+        SurfaceGenerator* shaped = MakeGenerator(c.nodes, 3);
+        shaped->textureHeights = heights;
+        shaped->slopeAngle = 30.0F;
+        shaped->slopeTextureIndex = 1;
+        shaped->TextureByHeight();
+        EXPECT_EQ(c.middle, shaped->GetSurface()->NodeAt(1)->textureIndex) << c.name;
+    }
 
     // A height per texture is required.
     steep->textureHeights->RemoveAt(2);
