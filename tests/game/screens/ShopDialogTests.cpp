@@ -91,6 +91,14 @@ protected:
 
     // The dialog with two pages, "Currency" (item 5, item 6) and "Packs" (store product 23
     // and the one-time product 2), and a tab per page.
+    // The store's list with the one-time pack 23 at 1,99 EUR.
+    void ReceivePack()
+    {
+        auto* products = PurchaseEvents::ProductList::New();
+        products->Add(PurchaseProduct::New(ShopStore::ProductKey(23), Str("Pack"), Str("1,99 EUR"),
+                                           PurchaseProduct::TextDictionary::New(), 0));
+        m_Store->OnProductsReceived(products);
+    }
     ShopDialog* MakeDialog(GameObject* popupTemplate = nullptr)
     {
         ShopDialog* dialog = MakeShopDialog({"Currency", "Packs"});
@@ -234,10 +242,7 @@ TEST_F(ShopDialogTest, ButtonsShowPricesOrTheirMarkers)
     EXPECT_TRUE(MarkerShown(m_Buttons[2], 0)) << "a store product waits while the list is fetched";
     EXPECT_TRUE(MarkerShown(m_Buttons[3], 0));
 
-    auto* products = PurchaseEvents::ProductList::New();
-    products->Add(PurchaseProduct::New(ShopStore::ProductKey(23), Str("Pack"), Str("1,99 EUR"),
-                                       PurchaseProduct::TextDictionary::New(), 0));
-    m_Store->OnProductsReceived(products);
+    ReceivePack();
     EXPECT_EQ("1,99 EUR", PriceLabel(m_Buttons[2])) << "the store's price once the list arrived";
     EXPECT_FALSE(MarkerShown(m_Buttons[2], 0));
     EXPECT_TRUE(MarkerShown(m_Buttons[3], 2)) << "an owned one-time product";
@@ -469,10 +474,7 @@ TEST_F(ShopDialogTest, APressBuysAnItemForCurrencyAndTheBalanceIsSaved)
 TEST_F(ShopDialogTest, AStorePurchaseEndsBehindTheBusyOverlayWithTheProductOwnedOrAFailure)
 {
     ShopDialog* dialog = MakeDialog();
-    auto* products = PurchaseEvents::ProductList::New();
-    products->Add(PurchaseProduct::New(ShopStore::ProductKey(23), Str("Pack"), Str("1,99 EUR"),
-                                       PurchaseProduct::TextDictionary::New(), 0));
-    m_Store->OnProductsReceived(products);
+    ReceivePack();
     m_Hub->ShowDialog(nullptr, Str("Shop/Packs"));
     RunGameFrame();
     dialog->OnProductPressed(Str("Product23"));
@@ -494,10 +496,7 @@ TEST_F(ShopDialogTest, AStorePurchaseEndsBehindTheBusyOverlayWithTheProductOwned
 TEST_F(ShopDialogTest, TheBackKeyLeavesARunningPurchaseBehindItsOverlay)
 {
     ShopDialog* dialog = MakeDialog();
-    auto* products = PurchaseEvents::ProductList::New();
-    products->Add(PurchaseProduct::New(ShopStore::ProductKey(23), Str("Pack"), Str("1,99 EUR"),
-                                       PurchaseProduct::TextDictionary::New(), 0));
-    m_Store->OnProductsReceived(products);
+    ReceivePack();
     m_Hub->ShowDialog(nullptr, Str("Shop/Packs"));
     RunGameFrame();
     dialog->OnProductPressed(Str("Product23"));
@@ -678,10 +677,7 @@ TEST_F(ShopDialogTest, TheSpecialProductOpensItsOwnConfirmationMadeOnce)
 TEST_F(ShopDialogTest, APressFromThePopupWhileTheDialogIsClosedStillHearsThePurchaseEnd)
 {
     ShopDialog* dialog = MakeDialog();
-    auto* products = PurchaseEvents::ProductList::New();
-    products->Add(PurchaseProduct::New(ShopStore::ProductKey(23), Str("Pack"), Str("1,99 EUR"),
-                                       PurchaseProduct::TextDictionary::New(), 0));
-    m_Store->OnProductsReceived(products);
+    ReceivePack();
     m_Hub->ShowDialog(nullptr, Str("Shop"));
     RunGameFrame();
     dialog->Close();
