@@ -7,6 +7,7 @@
 #include "tests/bindings/managed/ServiceCloudFixture.h"
 
 #include "Basalt/source/io/File.h"
+#include "bindings/native/BindingRuntime.h"
 #include "bindings/native/Services.h"
 #include "source/talmor/ads/AdsPlatform.h"
 #include "source/talmor/ads/Config.h"
@@ -154,6 +155,19 @@ TEST_F(AdsStandIn, TheStandingCallbacksHearTheNetworksReports)
                                                  "also top other", "link top mine", "state top 0"}));
     EXPECT_TRUE(opener->opened.empty());
     EXPECT_FALSE(spot->shown);
+}
+
+// The session start checks nothing, so an error an earlier call left pending waits for the next
+// member that tests; a member taking a placement name takes it and throws it.
+TEST_F(AdsStandIn, TheSessionStartLeavesAnEarlierErrorPending)
+{
+    LogIn();
+    Bml::ServiceAds* ads = manager->GetAds();
+    Swig::SetPendingException(Swig::ExceptionCode::Application, "left over");
+    EXPECT_EQ(Raised([&] { ads->Start(); }), nullptr);
+    EXPECT_TRUE(Bml::SWIGPendingException::get_Pending());
+    EXPECT_EQ(Describe(Raised([&] { ads->GetState(S("none")); })), "System.ApplicationException: left over");
+    EXPECT_FALSE(Bml::SWIGPendingException::get_Pending());
 }
 
 TEST_F(AdsStandIn, FramesReachTheFetchInPixelsOfTheScreen)

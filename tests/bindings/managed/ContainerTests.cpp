@@ -497,6 +497,69 @@ TEST_F(Containers, ListCapacityIsReservedAndNeverShrinks)
     results->Dispose();
 }
 
+// A list member whose entry point can fail takes an error an earlier call left pending and
+// throws it; one that cannot fail leaves it for the next member that tests.
+TEST_F(Containers, OnlyListMembersThatCanFailTakeAnErrorLeftPending)
+{
+    StringList* texts = Texts({"a", "b"});
+    ByteList* bytes = ByteList::New();
+    bytes->Add(7);
+    UserSocialNetworks* networks = UserSocialNetworks::New();
+    SocialServices* services = SocialServices::New();
+    Users* users = NativeUsers({{"u1", "Ann"}, {"u2", "Bo"}});
+    StringList* spare = Texts({"x"});
+    struct Case
+    {
+        const char* what;
+        std::function<void()> call;
+        bool tests;
+    };
+    const Case cases[] = {
+        {"empty list made", [] { Users::New()->Dispose(); }, false},
+        {"count", [&] { users->get_Count(); }, false},
+        {"capacity read", [&] { users->get_Capacity(); }, false},
+        {"capacity write", [&] { users->set_Capacity(users->get_Count()); }, false},
+        {"whole list reversed", [&] { users->Reverse(); }, false},
+        {"cleared", [&] { spare->Clear(); }, false},
+        {"enumeration added", [&] { networks->Add(User_SocialNetwork::Facebook); }, false},
+        {"service added", [&] { services->Add(Social_Service::Twitter); }, false},
+        {"byte added", [&] { bytes->Add(8); }, false},
+        {"byte contained", [&] { bytes->Contains(7); }, false},
+        {"byte found first", [&] { bytes->IndexOf(7); }, false},
+        {"byte found last", [&] { bytes->LastIndexOf(7); }, false},
+        {"byte removed", [&] { bytes->Remove(9); }, false},
+        {"text added", [&] { texts->Add(S("c")); }, true},
+        {"text contained", [&] { texts->Contains(S("a")); }, true},
+        {"text found", [&] { texts->IndexOf(S("a")); }, true},
+        {"text removed", [&] { texts->Remove(S("zz")); }, true},
+        {"record read", [&] { users->get_Item(0); }, true},
+        {"record copied", [&] { users->GetRange(0, 1); }, true},
+        {"part reversed", [&] { users->Reverse(0, 2); }, true},
+        {"list copied", [&] { Users::New(users)->Dispose(); }, true},
+        {"list reserved", [] { Users::New(4)->Dispose(); }, true},
+        {"range added", [&] { networks->AddRange(UserSocialNetworks::New()); }, true},
+    };
+    for (const Case& c : cases)
+    {
+        Swig::SetPendingException(Swig::ExceptionCode::Application, "left over");
+        System::Object* raised = Raised(c.call);
+        if (c.tests)
+        {
+            EXPECT_EQ(Describe(raised), "System.ApplicationException: left over") << c.what;
+            continue;
+        }
+        EXPECT_EQ(raised, nullptr) << c.what << ": " << Describe(raised);
+        EXPECT_EQ(Describe(SWIGPendingException::Retrieve()), "System.ApplicationException: left over") << c.what;
+    }
+    EXPECT_FALSE(SWIGPendingException::get_Pending());
+    texts->Dispose();
+    bytes->Dispose();
+    networks->Dispose();
+    services->Dispose();
+    users->Dispose();
+    spare->Dispose();
+}
+
 TEST_F(Containers, ValueListsHoldTheirCurrentElementBoxed)
 {
     ByteList* bytes = ByteList::New();

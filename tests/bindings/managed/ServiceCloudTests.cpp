@@ -3,6 +3,7 @@
 
 #include "tests/bindings/managed/ServiceCloudFixture.h"
 
+#include "bindings/native/BindingRuntime.h"
 #include "bindings/native/ServiceManager.h"
 #include "bindings/native/Services.h"
 #include "source/talmor/core/CloudRegistry.h"
@@ -729,6 +730,57 @@ TEST_F(ServiceCloud, AssetsAreFetchedAndLoadedThroughTheirDirector)
               Managed::ToUtf8(assets->GetFileHash(S("intro.png"))));
     EXPECT_EQ(text(Bml::BmlPINVOKE::Assets_getLocalPath(part, S("outro.png"))), "") << "never loaded";
     EXPECT_EQ(text(Bml::BmlPINVOKE::Assets_getLocalHash(part, S("outro.png"))), "");
+}
+
+// An assets member whose entry point can fail takes an error an earlier call left pending and
+// throws it; the fetch without names, the size and the text form leave it for the next member
+// that tests.
+TEST_F(ServiceCloud, OnlyAssetsMembersThatCanFailTakeAnErrorLeftPending)
+{
+    LogIn();
+    service->PutAssetFile("intro.png", CloudAssetFile{"first bytes", "", "", -1});
+    Bml::ServiceAssets* assets = manager->GetAssets();
+    Bml::StringList* names = Bml::StringList::New();
+    names->Add(S("intro.png"));
+    Bml::Assets_Info* info = Bml::Assets_Info::New();
+    auto* onInfo = Make<Bml::ServiceAssets_InfoCallback>("OnInfo", 1);
+    auto* onLoaded = Make<Bml::ServiceAssets_LoadCallback>("OnLoaded", 1);
+    auto* onError = Make<Bml::ServiceAssets_ErrorCallback>("OnAssetError", 4);
+    struct Case
+    {
+        const char* what;
+        std::function<void()> call;
+        bool tests;
+    };
+    const Case cases[] = {
+        {"fetch without names", [&] { assets->FetchInfo(onInfo, onError); }, false},
+        {"size read", [&] { info->get_Size(); }, false},
+        {"size write", [&] { info->set_Size(11); }, false},
+        {"text form", [&] { info->ToString(); }, false},
+        {"fetch by names", [&] { assets->FetchInfo(names, onInfo, onError); }, true},
+        {"load", [&] { assets->Load(names, onLoaded, onError); }, true},
+        {"file path", [&] { assets->GetFilePath(S("intro.png")); }, true},
+        {"file hash", [&] { assets->GetFileHash(S("intro.png")); }, true},
+        {"name read", [&] { info->get_Name(); }, true},
+        {"url write", [&] { info->set_Url(S("u")); }, true},
+    };
+    for (const Case& c : cases)
+    {
+        Swig::SetPendingException(Swig::ExceptionCode::Application, "left over");
+        System::Object* raised = Raised(c.call);
+        if (c.tests)
+        {
+            EXPECT_EQ(Describe(raised), "System.ApplicationException: left over") << c.what;
+            continue;
+        }
+        EXPECT_EQ(raised, nullptr) << c.what << ": " << Describe(raised);
+        EXPECT_EQ(Describe(Bml::SWIGPendingException::Retrieve()), "System.ApplicationException: left over") << c.what;
+    }
+    EXPECT_FALSE(Bml::SWIGPendingException::get_Pending());
+    // The error is thrown after the call: the two fetches and the load report all the same.
+    ASSERT_TRUE(Hear(3));
+    info->Dispose();
+    names->Dispose();
 }
 
 TEST_F(ServiceCloud, ServerAndNetworkTimeArriveThroughTheirDirectors)
