@@ -3,7 +3,7 @@
 // neighbours it holds. The component records which of its four sides carry a piece (bit 1
 // left, 2 right, 4 up, 8 down); the static operations place and remove the pieces of a whole
 // contraption. The pieces are instances of the game data's connector prefab; without one
-// nothing is shown. Main thread.
+// placing or taking away a piece fails where the prefab is used. Main thread.
 
 #include "game/core/GameBehaviour.h"
 

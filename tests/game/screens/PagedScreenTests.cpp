@@ -505,5 +505,25 @@ TEST_F(PageScrollerTest, AReleaseTurnsThePageOnlyPastOneSixteenthOfTheWidth)
         scroller->get_gameObject()->SetActive(false);
     }
 }
+
+// The glide stops once the squared distance left is 0.00001 or less: 0.003 off the page
+// (9e-6 squared) rests, 0.0035 (1.2e-5) still moves by its distance x frame time x 4.
+TEST_F(PageScrollerTest, TheGlideRestsWithinTheSquaredDistanceOfItsPage)
+{
+    PageScroller* scroller = MakeScroller(2);
+    scroller->GoToPage(1);
+    const ZozezEngine::Vector3 rest = scroller->content->get_localPosition();
+    for (const float offset : {0.003F, 0.0035F})
+    {
+        const ZozezEngine::Vector3 placed = rest + ZozezEngine::Vector3(offset, 0.0F, 0.0F);
+        scroller->content->set_localPosition(placed);
+        RunGameFrame(0.1);
+        const float now = scroller->content->get_localPosition().x;
+        if (offset < 0.0032F)
+            EXPECT_EQ(placed.x, now) << "close enough to rest";
+        else
+            EXPECT_NEAR(offset * 0.6F, now - rest.x, 1e-5F);
+    }
+}
 } // namespace Paged
 } // namespace ScreenTests
