@@ -313,6 +313,18 @@ TEST_F(AdsSdkTest, ARewardedInterstitialReportsItsCompletion)
     FakeAdapter::last->delegate->onAdShown();
     FakeAdapter::last->delegate->onAdHidden(false);
     EXPECT_EQ(listener.events, std::vector<std::string>({"state3", "state1", "progress0:a2", "state0"}));
+
+    // Hidden without ever being on screen: a failure, and no progress is reported for it.
+    listener.events.clear();
+    view->load({{"type", "otherSDK"},
+                {"adType", "interstitial"},
+                {"rewardable", "true"},
+                {"sdkConfig", R"([{"sdk":"FakeNet","config":{},"adId":"a3"}])"}});
+    ASSERT_NE(FakeAdapter::last, nullptr);
+    FakeAdapter::last->delegate->onAdReady(true);
+    ASSERT_TRUE(view->show());
+    FakeAdapter::last->delegate->onAdHidden(true);
+    EXPECT_EQ(listener.events, std::vector<std::string>({"state3", "state4"}));
 }
 
 TEST_F(AdsSdkTest, BannersImpressionsAndFailures)
