@@ -1,5 +1,7 @@
 #include "tests/bindings/managed/BindingFixture.h"
 
+#include "bindings/native/BindingRuntime.h"
+
 #include <mutex>
 
 namespace BindingTest
@@ -47,6 +49,24 @@ std::string ParamNameOf(System::Object* exception)
 System::String* S(const char* text)
 {
     return Managed::NewString(text);
+}
+
+void ExpectPendingErrorsKeptOrThrown(const std::vector<PendingCase>& cases)
+{
+    const std::string leftOver = "System.ApplicationException: left over";
+    for (const PendingCase& c : cases)
+    {
+        Swig::SetPendingException(Swig::ExceptionCode::Application, "left over");
+        System::Object* raised = Raised(c.call);
+        if (c.tests)
+        {
+            EXPECT_EQ(Describe(raised), leftOver) << c.what;
+            continue;
+        }
+        EXPECT_EQ(raised, nullptr) << c.what << ": " << Describe(raised);
+        EXPECT_EQ(Describe(Bml::SWIGPendingException::Retrieve()), leftOver) << c.what;
+    }
+    EXPECT_FALSE(Bml::SWIGPendingException::get_Pending());
 }
 
 } // namespace BindingTest

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace BindingTest
 {
@@ -36,6 +38,16 @@ std::string Describe(System::Object* exception);
 // The parameter name of an argument exception; "<none>" when it has none.
 std::string ParamNameOf(System::Object* exception);
 System::String* S(const char* text);
+
+// A member called with an error left pending: one that can fail checks first and throws it
+// (tests), one that cannot leaves it pending for the caller.
+struct PendingCase
+{
+    const char* what;
+    std::function<void()> call;
+    bool tests;
+};
+void ExpectPendingErrorsKeptOrThrown(const std::vector<PendingCase>& cases);
 
 class BindingFixture : public testing::Test
 {

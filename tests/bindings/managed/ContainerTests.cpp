@@ -508,13 +508,7 @@ TEST_F(Containers, OnlyListMembersThatCanFailTakeAnErrorLeftPending)
     SocialServices* services = SocialServices::New();
     Users* users = NativeUsers({{"u1", "Ann"}, {"u2", "Bo"}});
     StringList* spare = Texts({"x"});
-    struct Case
-    {
-        const char* what;
-        std::function<void()> call;
-        bool tests;
-    };
-    const Case cases[] = {
+    ExpectPendingErrorsKeptOrThrown({
         {"empty list made", [] { Users::New()->Dispose(); }, false},
         {"count", [&] { users->get_Count(); }, false},
         {"capacity read", [&] { users->get_Capacity(); }, false},
@@ -538,20 +532,7 @@ TEST_F(Containers, OnlyListMembersThatCanFailTakeAnErrorLeftPending)
         {"list copied", [&] { Users::New(users)->Dispose(); }, true},
         {"list reserved", [] { Users::New(4)->Dispose(); }, true},
         {"range added", [&] { networks->AddRange(UserSocialNetworks::New()); }, true},
-    };
-    for (const Case& c : cases)
-    {
-        Swig::SetPendingException(Swig::ExceptionCode::Application, "left over");
-        System::Object* raised = Raised(c.call);
-        if (c.tests)
-        {
-            EXPECT_EQ(Describe(raised), "System.ApplicationException: left over") << c.what;
-            continue;
-        }
-        EXPECT_EQ(raised, nullptr) << c.what << ": " << Describe(raised);
-        EXPECT_EQ(Describe(SWIGPendingException::Retrieve()), "System.ApplicationException: left over") << c.what;
-    }
-    EXPECT_FALSE(SWIGPendingException::get_Pending());
+    });
     texts->Dispose();
     bytes->Dispose();
     networks->Dispose();

@@ -506,13 +506,7 @@ TEST_F(RoundTrip, OnlyMembersThatCanFailTakeAnErrorLeftPending)
     texts->Add(S("k"), S("v"));
     AppTrackEventDict* tokens = AppTrackEventDict::New();
     tokens->Add(AppTrack_Event::Purchase, S("t"));
-    struct Case
-    {
-        const char* what;
-        std::function<void()> call;
-        bool tests;
-    };
-    const Case cases[] = {
+    ExpectPendingErrorsKeptOrThrown({
         {"record integer read", [&] { record->get_Value0(); }, false},
         {"record integer write", [&] { record->set_Value3(4); }, false},
         {"record text read", [&] { record->get_Text(); }, true},
@@ -550,20 +544,7 @@ TEST_F(RoundTrip, OnlyMembersThatCanFailTakeAnErrorLeftPending)
         {"event read", [&] { tokens->get_Item(AppTrack_Event::Purchase); }, true},
         {"event contains key", [&] { tokens->ContainsKey(AppTrack_Event::Purchase); }, false},
         {"event remove", [&] { tokens->Remove(static_cast<AppTrack_Event>(5)); }, false},
-    };
-    for (const Case& c : cases)
-    {
-        Swig::SetPendingException(Swig::ExceptionCode::Application, "left over");
-        System::Object* raised = Raised(c.call);
-        if (c.tests)
-        {
-            EXPECT_EQ(Describe(raised), "System.ApplicationException: left over") << c.what;
-            continue;
-        }
-        EXPECT_EQ(raised, nullptr) << c.what << ": " << Describe(raised);
-        EXPECT_EQ(Describe(SWIGPendingException::Retrieve()), "System.ApplicationException: left over") << c.what;
-    }
-    EXPECT_FALSE(SWIGPendingException::get_Pending());
+    });
     query->Dispose();
     manager->Dispose();
 }

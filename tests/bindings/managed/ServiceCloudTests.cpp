@@ -746,13 +746,7 @@ TEST_F(ServiceCloud, OnlyAssetsMembersThatCanFailTakeAnErrorLeftPending)
     auto* onInfo = Make<Bml::ServiceAssets_InfoCallback>("OnInfo", 1);
     auto* onLoaded = Make<Bml::ServiceAssets_LoadCallback>("OnLoaded", 1);
     auto* onError = Make<Bml::ServiceAssets_ErrorCallback>("OnAssetError", 4);
-    struct Case
-    {
-        const char* what;
-        std::function<void()> call;
-        bool tests;
-    };
-    const Case cases[] = {
+    ExpectPendingErrorsKeptOrThrown({
         {"fetch without names", [&] { assets->FetchInfo(onInfo, onError); }, false},
         {"size read", [&] { info->get_Size(); }, false},
         {"size write", [&] { info->set_Size(11); }, false},
@@ -763,20 +757,7 @@ TEST_F(ServiceCloud, OnlyAssetsMembersThatCanFailTakeAnErrorLeftPending)
         {"file hash", [&] { assets->GetFileHash(S("intro.png")); }, true},
         {"name read", [&] { info->get_Name(); }, true},
         {"url write", [&] { info->set_Url(S("u")); }, true},
-    };
-    for (const Case& c : cases)
-    {
-        Swig::SetPendingException(Swig::ExceptionCode::Application, "left over");
-        System::Object* raised = Raised(c.call);
-        if (c.tests)
-        {
-            EXPECT_EQ(Describe(raised), "System.ApplicationException: left over") << c.what;
-            continue;
-        }
-        EXPECT_EQ(raised, nullptr) << c.what << ": " << Describe(raised);
-        EXPECT_EQ(Describe(Bml::SWIGPendingException::Retrieve()), "System.ApplicationException: left over") << c.what;
-    }
-    EXPECT_FALSE(Bml::SWIGPendingException::get_Pending());
+    });
     // The error is thrown after the call: the two fetches and the load report all the same.
     ASSERT_TRUE(Hear(3));
     info->Dispose();
