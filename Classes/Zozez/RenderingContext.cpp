@@ -127,7 +127,8 @@ void SetNoGraphics(bool none)
 
 void PrepareRenderingAPI()
 {
-    if (g_NoGraphics || g_SelectedAPI != apiNone || (IsRenderingAPIAllowed(apiMetal) && MTLIsRecordingDeviceEnabled()) ||
+    if (g_NoGraphics || g_SelectedAPI != apiNone ||
+        (IsRenderingAPIAllowed(apiMetal) && MTLIsRecordingDeviceEnabled()) ||
         (!IsRenderingAPIAllowed(apiOpenGLES3) && !IsRenderingAPIAllowed(apiOpenGLES2)))
         return;
     // Only without a window system: a window system's display would open its connection

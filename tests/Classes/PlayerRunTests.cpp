@@ -120,8 +120,9 @@ TEST(PlayerRunTest, NoGraphicsRunsBatchModeOnTheNullDeviceAndNeedsBatchMode)
     const ProgramRun batch = RunPlayer("-batchmode -nographics " + arguments, "LD_DEBUG=files");
     EXPECT_EQ(std::string::npos, batch.output.find(loaded)) << batch.output;
     EXPECT_EQ(0, batch.status) << batch.output;
-    ExpectInOrder(batch.output, {"-> applicationDidBecomeActive()\n", "Batch mode: -nographics; running without rendering.\n",
-                                 "Initialize engine version: 4.6.9f1 (44099fd26189)\n", "-> applicationWillTerminate()\n"});
+    ExpectInOrder(batch.output,
+                  {"-> applicationDidBecomeActive()\n", "Batch mode: -nographics; running without rendering.\n",
+                   "Initialize engine version: 4.6.9f1 (44099fd26189)\n", "-> applicationWillTerminate()\n"});
     EXPECT_EQ(std::string::npos, batch.output.find("Creating OpenGL")) << batch.output;
     EXPECT_EQ(std::string::npos, batch.output.find("EGL could not start")) << batch.output;
 
