@@ -11,6 +11,7 @@
 #include "tests/managed/engine/RaisedBy.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace ContraptionJointTests
@@ -29,6 +30,16 @@ protected:
         ContraptionPart* part = Part(type, kind);
         m_Contraption->PlacePart(x, y, part, false);
         return part;
+    }
+
+    // A holder at 0,0 of the contraption with a held part placed in it: (holder, held).
+    std::pair<ContraptionPart*, ContraptionPart*> PlaceHoldingPair(Contraption* contraption)
+    {
+        ContraptionPart* holder = MakePart<HolderPart>(5, 1);
+        contraption->PlacePart(0, 0, holder, false);
+        ContraptionPart* held = MakePart<HeldPart>(36, 1);
+        contraption->PlacePart(0, 0, held, false);
+        return {holder, held};
     }
 
     Contraption* m_Contraption = nullptr;
@@ -151,10 +162,7 @@ TEST_F(JointTest, FixedJointsOfAPartAndItsHolderAreCollectedIntoAGrowingArray)
 TEST_F(JointTest, ADestroyedHolderLendsItsFixedJointsToNoOne)
 {
     // The weld on the neighbour outlives the holder; the held part still names it.
-    ContraptionPart* holder = MakePart<HolderPart>(5, 1);
-    m_Contraption->PlacePart(0, 0, holder, false);
-    ContraptionPart* held = MakePart<HeldPart>(36, 1);
-    m_Contraption->PlacePart(0, 0, held, false);
+    const auto [holder, held] = PlaceHoldingPair(m_Contraption);
     ContraptionPart* neighbour = PlaceNew(1, 0, 5, 1);
     m_Contraption->CreateFixedJoint(neighbour, holder);
     Contraption::JointArray* slots = Contraption::JointArray::New(32);
@@ -269,10 +277,7 @@ TEST_F(JointTest, UnbreakableAndDestroyedJointsApplyToLivingRecords)
 
 TEST_F(JointTest, AfterABreakTheFlagIsSetAtOnceAndTheRecordsOneFrameLater)
 {
-    ContraptionPart* holder = MakePart<HolderPart>(5, 1);
-    m_Contraption->PlacePart(0, 0, holder, false);
-    ContraptionPart* held = MakePart<HeldPart>(36, 1);
-    m_Contraption->PlacePart(0, 0, held, false);
+    const auto [holder, held] = PlaceHoldingPair(m_Contraption);
     ContraptionPart* right = PlaceNew(1, 0, 5, 1);
     holder->set_Contraption(m_Contraption);
     m_Contraption->CreateFixedJoint(holder, right);
@@ -305,10 +310,7 @@ TEST_F(JointTest, ABrokenWeldOfAHoldingPairReleasesTheHeldPartWhicheverOwnsIt)
     {
         SCOPED_TRACE(holderOwns ? "the holder owns the weld" : "the held part owns the weld");
         Contraption* contraption = MakeContraption("holding pair");
-        ContraptionPart* holder = MakePart<HolderPart>(5, 1);
-        contraption->PlacePart(0, 0, holder, false);
-        ContraptionPart* held = MakePart<HeldPart>(36, 1);
-        contraption->PlacePart(0, 0, held, false);
+        const auto [holder, held] = PlaceHoldingPair(contraption);
         ASSERT_EQ(held, holder->enclosedPart);
         if (holderOwns)
             contraption->CreateFixedJoint(holder, held);
@@ -333,10 +335,7 @@ TEST_F(JointTest, ABrokenWeldOfAHoldingPairReleasesTheHeldPartWhicheverOwnsIt)
 // A holder's fixed joints include those of the part it holds; the hinge of a custom joint does not count.
 TEST_F(JointTest, AHolderCollectsTheFixedJointsOfThePartItHolds)
 {
-    ContraptionPart* holder = MakePart<HolderPart>(5, 1);
-    m_Contraption->PlacePart(0, 0, holder, false);
-    ContraptionPart* held = MakePart<HeldPart>(36, 1);
-    m_Contraption->PlacePart(0, 0, held, false);
+    const auto [holder, held] = PlaceHoldingPair(m_Contraption);
     ContraptionPart* right = PlaceNew(1, 0, 5, 1);
     ContraptionPart* above = PlaceNew(0, 1, 5, 1);
     m_Contraption->CreateFixedJoint(right, held);
