@@ -46,6 +46,16 @@ TEST(Variant, HoldsOneTypeAndRefusesTheOthers)
             EXPECT_EQ(e.getCode(), -1);
         }
     }
+    // Every getter refuses the other types, and the refused variant keeps its value.
+    const bml::Variant text("1");
+    EXPECT_THROW(text.getBool(), bml::Exception);
+    EXPECT_THROW(text.getInt64(), bml::Exception);
+    EXPECT_THROW(text.getDouble(), bml::Exception);
+    EXPECT_THROW(bml::Variant(true).getString(), bml::Exception);
+    EXPECT_THROW(bml::Variant(1.0).getInt64(), bml::Exception);
+    EXPECT_THROW(minusOne.getDouble(), bml::Exception);
+    EXPECT_EQ(text.getString(), "1");
+    EXPECT_EQ(minusOne.getInt64(), -1);
 }
 
 TEST(ValueConversions, VersionsIntegersBoolsAndTheStandardUtcOffset)

@@ -636,9 +636,15 @@ TEST_F(FriendsCacheTest, AConnectedNetworkRefreshesOnlyItsOwnEntry)
     social.friends[bml::Social::Facebook].clear();
     social.friends[bml::Social::Weibo] = {NetworkFriend("wb-2", "New", "")};
     friends.list.push_back(CachedFriend("acc-2", "fb-2", "Two", ""));
+    bml::User again = CachedFriend("acc-2", "fb-3", "Three", "");
+    again.nickName = "Later";
+    friends.list.push_back(again);
     lang::event::call(bml::friends::onSocialNetworkConnected, bml::User::Weibo);
     EXPECT_EQ(friends.fetches, 2) << "the friends list is fetched again in full";
-    EXPECT_NE(cache.getFriend("acc-2"), nullptr);
+    ASSERT_NE(cache.getFriend("acc-2"), nullptr);
+    EXPECT_EQ(cache.getFriend("acc-2")->nickName, "Later")
+        << "a later friend of the same account id replaces the first";
+    EXPECT_EQ(cache.getFriends().size(), 2u);
     EXPECT_EQ(social.friendsQueried, std::vector<bml::Social::Service>{bml::Social::Weibo});
     EXPECT_EQ(Uids(cache.getSocialNetworkFriends(bml::User::Weibo)), std::vector<std::string>{"wb-2"});
     EXPECT_EQ(Uids(cache.getSocialNetworkFriends(bml::User::Facebook)), std::vector<std::string>{"fb-1"});

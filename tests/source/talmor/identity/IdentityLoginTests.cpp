@@ -389,11 +389,14 @@ TEST_F(IdentityLogin, InterfaceSignInPathsEndInTheirViews)
     // The anonymous session the first attempts opened was a login of its own.
     const int loginsBefore = loggedIn;
     ui->showView(bml::SignIn);
+    const ListeningAnalytics analytics;
     ui->handleLogin("ann@example.com", "correct-horse");
     ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
     PumpFor(50);
     EXPECT_EQ(outcomes, std::vector<std::string>{"ok"});
     EXPECT_EQ(ScriptedLoginProvider::calls().back(), "hide");
+    EXPECT_EQ(analytics.Count(bml::loginevents::kCompleted), 0u) << "a sign-in hides without the hide event";
+    EXPECT_EQ(analytics.Count(bml::loginevents::kClosed), 0u);
     EXPECT_EQ(loggedIn, loginsBefore + 1);
     EXPECT_EQ(identity->getNickName(), "Ann");
     EXPECT_TRUE(identity->isLoggedIn());

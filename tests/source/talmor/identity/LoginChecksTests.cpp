@@ -127,6 +127,58 @@ TEST_F(LoginInterface, ButtonsAndBackFollowTheViewTable)
     EXPECT_EQ(closes, 0);
 }
 
+// The cells that close the interface or do nothing, and those that lead home from views
+// the table above does not start from. Each row starts with the sign-in view as home.
+TEST_F(LoginInterface, OtherButtonAndBackCellsCloseGoHomeOrDoNothing)
+{
+    using Calls = std::vector<std::string>;
+    const Calls home{"show 0"};
+    const Calls closed{"hide"};
+    struct Step
+    {
+        int view;
+        int button; // -1: back
+        Calls calls;
+    };
+    const Step steps[] = {
+        {4, bml::TopLeftButton, {"show 9"}},
+        {bml::RegistrationFailure, bml::TopLeftButton, {"show 2"}},
+        {bml::NoNetworkConnectivity, bml::TopLeftButton, home},
+        {bml::Help1, bml::TopLeftButton, {}},
+        {bml::ThanksForRegistering, bml::TopLeftButton, {}},
+        {bml::AccountNotVerified, bml::TopLeftButton, {}},
+        {bml::RegistrationFailure, bml::BottomRightButton, closed},
+        {bml::ForgotPassword, bml::BottomRightButton, home},
+        {bml::AccountNotVerified, bml::BottomRightButton, home},
+        {bml::SignIn, bml::BottomRightButton, {}},
+        {bml::Register2, bml::BottomRightButton, {}},
+        {bml::SignIn, 4, {}},
+        {bml::Register2, 5, {}},
+        {bml::SignIn, -1, closed},
+        {bml::Register1, -1, closed},
+        {bml::Register2, -1, {"show 2"}},
+        {bml::NoNetworkConnectivity, -1, home},
+        {bml::AccountNotVerified, -1, home},
+        {bml::RegistrationFailure, -1, closed},
+    };
+    int expectedCloses = 0;
+    for (const Step& step : steps)
+    {
+        ui->showView(bml::SignIn);
+        ui->showView(step.view);
+        ScriptedLoginProvider::calls().clear();
+        if (step.button < 0)
+            ui->handleBack();
+        else
+            ui->handleButtonAction(step.button);
+        EXPECT_EQ(ScriptedLoginProvider::calls(), step.calls) << step.view << " " << step.button;
+        bml::Cloud::update();
+        expectedCloses += step.calls == closed ? 1 : 0;
+        EXPECT_EQ(closes, expectedCloses) << step.view << " " << step.button;
+    }
+    EXPECT_EQ(completions, 0);
+}
+
 TEST_F(LoginInterface, ClosingHidesAndCallsTheClosedCallbackOnce)
 {
     ui->showView(bml::Help2);
@@ -209,6 +261,18 @@ TEST_F(LoginInterface, BirthDatesAreCheckedAndUnderAgeBlocksRegistration)
         ui->handleButtonAction(bml::ForgotPasswordLink);
         ui->handleButtonAction(bml::TopLeftButton);
         EXPECT_EQ(ScriptedLoginProvider::shown(), bml::RegistrationFailure);
+
+        // Once refused, an adult's date is refused too and reports no accepted birth date;
+        // an invalid one still only marks its fields.
+        const size_t reported = analytics.lines.size();
+        ScriptedLoginProvider::calls().clear();
+        ui->setBirthDay(4, 7, 1990);
+        EXPECT_EQ(ScriptedLoginProvider::calls(), std::vector<std::string>{"show 6"});
+        EXPECT_EQ(analytics.lines.size(), reported + 1);
+        EXPECT_EQ(analytics.lines.back(), "IDEvent Message=RegistrationFailure Type=ShowView");
+        ScriptedLoginProvider::calls().clear();
+        ui->setBirthDay(0, 5, 2000);
+        EXPECT_EQ(ScriptedLoginProvider::calls(), std::vector<std::string>{"error 12 7"});
     });
 }
 

@@ -245,6 +245,24 @@ TEST_F(AgeQuery, AnAdultNeedNotChooseAGenderUnlessItIsRequired)
     EXPECT_EQ(result->parameters, (std::map<std::string, std::string>{{"dob_gender_birth_date", "2001-03-05"}}));
 }
 
+// Requiring the gender once an adult's date is chosen takes done back until a gender is;
+// the gender chosen before stays enough when the requirement comes again.
+TEST_F(AgeQuery, RequiringTheGenderAfterTheDateWaitsForIt)
+{
+    bml::AgeGenderQuery query;
+    bml::SAgeQueryController& c = *AgeGenderQueryFields::Screen(query);
+    pickDate(c, 5, 3, 2001);
+    ASSERT_TRUE(Card(c).doneButton()->IsEnabled());
+    query.setRequiresGender(true);
+    EXPECT_FALSE(Card(c).doneButton()->IsEnabled());
+    Card(c).maleButton()->SendTap();
+    EXPECT_TRUE(Card(c).doneButton()->IsEnabled());
+    query.setRequiresGender(false);
+    EXPECT_TRUE(Card(c).doneButton()->IsEnabled());
+    query.setRequiresGender(true);
+    EXPECT_TRUE(Card(c).doneButton()->IsEnabled()) << "the male button counts";
+}
+
 // A registry that cannot take the answer: the failure is a warning, and the result event and
 // the caller's callback follow as usual.
 TEST_F(AgeQuery, AnAnswerTheRegistryCannotTakeIsLoggedAndStillReported)
