@@ -90,6 +90,10 @@ TEST_F(StreamTest, ByteArrayStreamClampsItsPosition)
     EXPECT_TRUE(stream.seek(-1, io::InputStream::SEEK_FROM_END));
     EXPECT_EQ(1, stream.read(buffer, 8));
     EXPECT_EQ(5, buffer[0]);
+    // An unknown whence keeps the position and still answers true.
+    EXPECT_TRUE(stream.seek(-3, io::InputStream::SEEK_FROM_END));
+    EXPECT_TRUE(stream.seek(1, 3));
+    EXPECT_EQ(3, stream.available());
 }
 
 // A source whose length is unknown, read in pieces.
