@@ -152,7 +152,7 @@ void MotorWheelPart::FixedUpdate()
         speed = 0.0F;
         driveDirection = tangent;
         grounded = true;
-        groundBody = hitLayer == groundLayer ? nullptr : hit.get_rigidbody();
+        groundBody = hitLayer == groundLayer ? nullptr : WheelPart::HitObjectBody(hit);
         if (motorOn && maxSpeed > 0.0F && -maxSpeed < along && along < maxSpeed)
         {
             const float h = driveForce * drive * std::sqrt(1.0F - std::fabs(along) / maxSpeed);

@@ -143,7 +143,7 @@ void PoweredWheelPart::FixedUpdate()
         driveDirection = Vector3::Cross(hit.get_normal(), Vector3::get_forward());
         speed = 0.0F;
         grounded = true;
-        groundBody = hit.get_rigidbody();
+        groundBody = WheelPart::HitObjectBody(hit);
         if (motorOn && maxSpeed > 0.0F && -maxSpeed < along && along < maxSpeed)
         {
             ZozezEngine::GameObject* ground = hit.get_collider()->get_gameObject();

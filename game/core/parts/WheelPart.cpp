@@ -33,6 +33,12 @@ float WheelPart::WorldAngleZ(ZozezEngine::Transform* transform)
     return transform->get_rotation().get_eulerAngles().z;
 }
 
+ZozezEngine::Rigidbody* WheelPart::HitObjectBody(const ZozezEngine::RaycastHit& hit)
+{
+    ZozezEngine::Rigidbody* body = hit.get_collider()->get_gameObject()->GetComponent<ZozezEngine::Rigidbody>();
+    return ZozezEngine::IsAlive(body) ? body : nullptr;
+}
+
 bool WheelPart::ContactDirection(ZozezEngine::Collision* collision, ZozezEngine::Collider* own, Vector3 hub,
                                  Vector3& direction)
 {
@@ -77,7 +83,7 @@ void WheelPart::StepGround()
         hit.get_collider() != ownCollider)
     {
         ZozezEngine::GameObject* ground = hit.get_collider()->get_gameObject();
-        groundBody = ground->get_layer() == groundLayer ? nullptr : hit.get_rigidbody();
+        groundBody = ground->get_layer() == groundLayer ? nullptr : HitObjectBody(hit);
         rollDirection = Vector3::Cross(hit.get_normal(), Vector3::get_forward());
         speed = 0.0F;
         grounded = true;

@@ -6,6 +6,11 @@
 
 #include "game/core/contraption/ContraptionPart.h"
 
+namespace ZozezEngine
+{
+struct RaycastHit;
+}
+
 class WheelPart : public ContraptionPart
 {
     ZZ_CLASS(WheelPart, ContraptionPart);
@@ -65,6 +70,9 @@ public:
     static ZozezEngine::Quaternion TurnZ(float degrees);
     // The z angle of the part's world rotation, degrees.
     static float WorldAngleZ(ZozezEngine::Transform* transform);
+    // The body on the hit collider's own object, or null: a body further up the hit object's
+    // parents is not its body.
+    static ZozezEngine::Rigidbody* HitObjectBody(const ZozezEngine::RaycastHit& hit);
 
 private:
     bool Running();

@@ -106,18 +106,32 @@ TEST_F(JointTest, TheJoiningPassGivesCustomJointsToTheFacingMember)
     ContraptionPart* hingedRight = MakePart<HingedPart>(8);
     hingedRight->customJointSide = 3;
     m_Contraption->PlacePart(4, 0, hingedRight, false);
-    for (ContraptionPart* part : {hinged, right, plain, hingedRight})
+    // Upper member with a custom side of down owns the joint to the part below it; lower
+    // member with a custom side of up owns the joint to the part above it.
+    ContraptionPart* hingedAbove = MakePart<HingedPart>(8);
+    hingedAbove->customJointSide = 4;
+    m_Contraption->PlacePart(0, 3, hingedAbove, false);
+    ContraptionPart* below = PlaceNew(0, 2, 5, 1);
+    ContraptionPart* above = PlaceNew(3, 3, 5, 1);
+    ContraptionPart* hingedBelow = MakePart<HingedPart>(8);
+    hingedBelow->customJointSide = 2;
+    m_Contraption->PlacePart(3, 2, hingedBelow, false);
+    for (ContraptionPart* part : {hinged, right, plain, hingedRight, hingedAbove, below, above, hingedBelow})
     {
         part->PrepareBody();
         m_Contraption->JoinPart(part);
     }
     Contraption::JointList* joints = m_Contraption->get_Joints();
-    ASSERT_EQ(2, joints->Count());
-    EXPECT_EQ(hinged, joints->Get(0).partA);
-    EXPECT_EQ(right, joints->Get(0).partB);
-    EXPECT_TRUE(Managed::IsInstance<ZozezEngine::HingeJoint>(joints->Get(0).joint));
-    EXPECT_EQ(hingedRight, joints->Get(1).partA);
-    EXPECT_EQ(plain, joints->Get(1).partB);
+    const std::pair<ContraptionPart*, ContraptionPart*> owners[] = {
+        {hinged, right}, {hingedRight, plain}, {hingedAbove, below}, {hingedBelow, above}};
+    ASSERT_EQ(4, joints->Count());
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(owners[i].first, joints->Get(i).partA);
+        EXPECT_EQ(owners[i].second, joints->Get(i).partB);
+        EXPECT_TRUE(Managed::IsInstance<ZozezEngine::HingeJoint>(joints->Get(i).joint));
+    }
     EXPECT_TRUE(m_Contraption->HasJointWith(plain));
     EXPECT_FALSE(m_Contraption->HasJointWith(Part(5)));
 }
@@ -415,10 +429,14 @@ TEST_F(JointTest, AHeldCentralPartMovesToItsLayerOnlyInALevelThatHoldsThem)
     }
 }
 
-TEST_F(JointTest, AMissingRopeComponentIsANullReference)
+// A rope, or a strut with nothing to join in its direction, without its family's component.
+TEST_F(JointTest, AMissingRopeOrStrutComponentIsANullReference)
 {
-    ContraptionPart* rope = PlaceNew(0, 0, 30, 1);
-    EXPECT_EQ(0u, RaisedBy([&] { m_Contraption->JoinPart(rope); }).find("System.NullReferenceException"));
+    for (const int32_t type : {30, 28})
+    {
+        ContraptionPart* part = PlaceNew(type, 0, type, 1);
+        EXPECT_EQ(0u, RaisedBy([&] { m_Contraption->JoinPart(part); }).find("System.NullReferenceException")) << type;
+    }
 }
 
 TEST_F(JointTest, AWidePartIsWeldedToTheFramesOfItsRowWhateverItsConnectionKind)

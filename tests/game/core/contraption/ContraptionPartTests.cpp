@@ -8,6 +8,7 @@
 #include "Runtime/Physics/Rigidbody.h"
 #include "game/core/EffectPool.h"
 #include "game/core/contraption/ContraptionNames.h"
+#include "game/core/contraption/MarkerPart.h"
 #include "managed/engine/Time.h"
 #include "game/hud/SoundManager.h"
 #include "managed/engine/AudioSource.h"
@@ -235,6 +236,12 @@ TEST_F(PartTest, CallsReachTheNearestOverrideAndDefaultsElsewhere)
     EXPECT_TRUE(holder->CanHoldPart());
     EXPECT_TRUE(holder->IsSupport());
     EXPECT_FALSE(holder->CanBeEnabled());
+    // The marker part answers the support query and keeps the base's other answers.
+    ContraptionPart* marker = MakePart<MarkerPart>(5);
+    EXPECT_TRUE(marker->IsSupport());
+    EXPECT_FALSE(base->IsSupport());
+    EXPECT_FALSE(marker->CanHoldPart());
+    EXPECT_FALSE(marker->CanBeHeld());
     EXPECT_EQ(3, static_cast<ContraptionPart*>(switchable)->GetFacing());
     EXPECT_TRUE(static_cast<ContraptionPart*>(switchable)->CanBeEnabled());
     static_cast<ContraptionPart*>(switchable)->SetEnabled(true);

@@ -14,6 +14,7 @@
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Serialize/ResourceManager.h"
+#include "game/core/EventDispatcher.h"
 #include "game/core/contraption/ContraptionNames.h"
 #include "game/core/contraption/EjectedPiece.h"
 #include "game/core/contraption/JointLock.h"
@@ -587,20 +588,34 @@ TEST_F(RunTest, ATouchActivatesTheFirstHitPartOnly)
     };
     const auto [partX, partY] = viewPoint(Vector3(2.0F, 0.0F, 0.0F));
     const auto [holderX, holderY] = viewPoint(Vector3(0.0F, 0.0F, 0.0F));
+    const auto [missX, missY] = viewPoint(Vector3(-3.0F, 2.0F, 0.0F));
+    // Each activating touch announces that it was handled; a touch on no part does not.
+    auto* recorder = Make("touch recorder")->AddComponent<TouchRecorder>();
+    auto* handler = EventDispatcher<TouchHandledEvent>::MakeHandler(recorder, "OnTouch");
+    EventDispatcher<TouchHandledEvent>::Subscribe(handler);
+    TouchRecorder::count = 0;
     InjectGameTouch(0, 1, partX, partY);
     RunGameFrame(0.02);
     EXPECT_EQ(0, hidden->activations) << "on the no-touch layer";
     EXPECT_EQ(1, first->activations);
     EXPECT_EQ(0, second->activations) << "one part per touch";
+    EXPECT_EQ(1, TouchRecorder::count);
     InjectGameTouch(3, 1, partX, partY);
     RunGameFrame(0.02);
     EXPECT_EQ(1, first->activations) << "only a touch that began";
+    InjectGameTouch(0, 3, missX, missY);
+    RunGameFrame(0.02);
+    InjectGameTouch(3, 3, missX, missY);
+    RunGameFrame(0.02);
+    EXPECT_EQ(1, TouchRecorder::count) << "a touch that activated nothing";
     InjectGameTouch(0, 2, holderX, holderY);
     RunGameFrame(0.02);
     InjectGameTouch(3, 2, holderX, holderY);
     RunGameFrame(0.02);
     EXPECT_EQ(1, first->activations);
     EXPECT_EQ(1, inside->activations) << "the holder is passed over for the next part it covers";
+    EXPECT_EQ(2, TouchRecorder::count);
+    EventDispatcher<TouchHandledEvent>::Unsubscribe(handler);
 }
 
 TEST_F(RunTest, AFixedRunOfThreeHundredStepsIsDeterministic)

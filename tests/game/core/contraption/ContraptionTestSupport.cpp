@@ -80,6 +80,7 @@ void StartContraptionPlayer()
             Managed::RegisterClass<HingedPart>(image);
             Managed::RegisterClass<SignInReceiver>(image);
             Managed::RegisterClass<FlagRecorder>(image);
+            Managed::RegisterClass<TouchRecorder>(image);
         });
     if (started)
         return;

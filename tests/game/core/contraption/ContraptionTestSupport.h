@@ -165,6 +165,18 @@ public:
     ZZ_METHOD(OnFlagged);
 };
 
+// Counts the touch-handled events sent.
+class TouchRecorder : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(TouchRecorder, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_STATIC_FIELD(int32_t, count);
+
+    void OnTouch(TouchHandledEvent) { ++count; }
+    ZZ_METHOD(OnTouch);
+};
+
 namespace ContraptionTests
 {
 // Layer numbers of the game's layers in the tests (the data's TagManager order).

@@ -19,6 +19,7 @@
 #include "game/core/parts/LiftParts.h"
 #include "game/core/parts/LinkParts.h"
 #include "game/core/parts/PartNames.h"
+#include "game/core/parts/ShakingPart.h"
 #include "game/core/parts/WheelPart.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Collision.h"
@@ -704,6 +705,27 @@ TEST_F(LiftAndLinkTest, ADragPartScrapesOnTheGroundAndFadesInTheAir)
     const float before = drag->get_DragSound()->get_volume();
     Frames(1, 0.02);
     EXPECT_NEAR(before * 0.9F, drag->get_DragSound()->get_volume(), 1e-5F);
+}
+
+// A drag part's frame and an engine's frame leave out the part base's per-frame work: a
+// surface's material left on the part's collider stays, where that work would put the part's
+// own material back.
+TEST_F(LiftAndLinkTest, TheFramesOfADragPartAndAnEngineLeaveASurfacesMaterialOnTheirCollider)
+{
+    RunGameFrame(0.2); // the last surface contact (none) is long past
+    for (const bool engine : {false, true})
+    {
+        SCOPED_TRACE(engine ? "engine" : "drag part");
+        ZozezEngine::GameObject* object = InactivePartObject({"shaker"});
+        ExpectItsFrameKeepsATouchedMaterial(
+            object,
+            [object, engine]
+            {
+                ContraptionPart* part = engine ? static_cast<ContraptionPart*>(object->AddComponent<ShakingPart>())
+                                               : object->AddComponent<DragPart>();
+                part->partType = engine ? 16 : 40;
+            });
+    }
 }
 
 // A drag part's impacts take the drag list for light and heavy hits alike and count each

@@ -176,15 +176,19 @@ TEST_F(WheelTest, AWheelWithoutATurningVisualMeasuresItsRockingVisual)
 TEST_F(WheelTest, TheRollingSpeedIsMeasuredAgainstTheBodyUnderTheWheelUnlessItIsGround)
 {
     // A body moving at 3 along x just under the hub, the wheel moving at 5: a platform gives
-    // 2, the same body on the ground layer counts as still ground and gives 5.
+    // 2, the same body on the ground layer counts as still ground and gives 5, and so does a
+    // body whose collider sits on a child of it (the hit object has no body of its own).
     struct Case
     {
         bool groundLayer;
+        bool colliderOnChild;
         float expected;
     };
-    for (const Case& c : {Case{false, 2.0F}, Case{true, 5.0F}})
+    for (const Case& c : {Case{false, false, 2.0F}, Case{true, false, 5.0F}, Case{false, true, 5.0F}})
     {
-        Contraption* car = Run(Car<WheelPart>(Vector3(c.groundLayer ? 20.0F : 0.0F, 10.0F, 0.0F), false));
+        SCOPED_TRACE(testing::Message() << "ground layer " << c.groundLayer << ", on a child " << c.colliderOnChild);
+        const float x = c.groundLayer ? 20.0F : c.colliderOnChild ? 40.0F : 0.0F;
+        Contraption* car = Run(Car<WheelPart>(Vector3(x, 10.0F, 0.0F), false));
         Frames(1, 0.02); // the wheel's start message finds its hub
         auto* wheel = WheelAt<WheelPart>(car, 0);
         ASSERT_NE(nullptr, wheel);
@@ -194,17 +198,18 @@ TEST_F(WheelTest, TheRollingSpeedIsMeasuredAgainstTheBodyUnderTheWheelUnlessItIs
         if (c.groundLayer)
             platform->set_layer(ContraptionTests::kGroundLayer);
         platform->get_transform()->set_position(Vector3(hub.x, hub.y - 0.65F, 0.0F));
-        platform->AddComponent<ZozezEngine::BoxCollider>()->set_size(Vector3(2.0F, 0.2F, 2.0F));
+        ZozezEngine::GameObject* shape = c.colliderOnChild ? AddChild(platform->get_transform(), "shape") : platform;
+        shape->AddComponent<ZozezEngine::BoxCollider>()->set_size(Vector3(2.0F, 0.2F, 2.0F));
         auto* body = platform->AddComponent<ZozezEngine::Rigidbody>();
         body->set_useGravity(false);
         body->set_velocity(Vector3(3.0F, 0.0F, 0.0F));
 
         wheel->contactDirection = Vector3(0.0F, -1.0F, 0.0F);
         wheel->StepGround();
-        ASSERT_TRUE(wheel->grounded) << c.groundLayer;
+        ASSERT_TRUE(wheel->grounded);
         EXPECT_EQ(0.0F, wheel->speed) << "measured again on the next frame";
         wheel->get_Body()->set_velocity(Vector3(5.0F, 0.0F, 0.0F));
-        EXPECT_NEAR(c.expected, wheel->SpeedAlong(Vector3(1.0F, 0.0F, 0.0F)), 1e-4F) << c.groundLayer;
+        EXPECT_NEAR(c.expected, wheel->SpeedAlong(Vector3(1.0F, 0.0F, 0.0F)), 1e-4F);
     }
 }
 
@@ -693,9 +698,10 @@ template <class Wheel> void ExpectTheAirborneSpeedDecaysOffAndFollowsTheSwitchOn
 // A powered wheel over a free body pushes it back with its drive force along the ground's
 // tangent: all of it at a standstill, fading with the square root towards the top speed either
 // way and none at it, a quarter to three quarters of it on the spin surface; the group's switch
-// reverses it, and a collider without a body stands for its parent's body. A wheel that has
-// touched nothing yet casts no ground ray: it is airborne and pushes nothing. In the air the
-// shown speed decays with the motor off and is the top speed, signed by the switch, with it on.
+// reverses it, and a collider without a body stands for its parent's body (a body further up
+// is not reached). A wheel that has touched nothing yet casts no ground ray: it is airborne
+// and pushes nothing. In the air the shown speed decays with the motor off and is the top
+// speed, signed by the switch, with it on.
 TEST_F(WheelTest, APoweredWheelPushesTheBodyUnderItBackWithItsShapedDrive)
 {
     const auto [car, wheel, flip] = RunPoweredCar(40.0F);
@@ -714,20 +720,21 @@ TEST_F(WheelTest, APoweredWheelPushesTheBodyUnderItBackWithItsShapedDrive)
         bool spin;
         float share; // of the top speed, along the wheel's right axis
         bool reversed;
-        bool colliderOnChild;
-        float factor;         // of the drive force
-        bool collided = true; // the wheel has a contact to aim its ground ray at
+        int32_t colliderDepth; // 0 on the body, 1 on its child, 2 on its grandchild
+        float factor;          // of the drive force
+        bool collided = true;  // the wheel has a contact to aim its ground ray at
     };
     const Case cases[] = {
-        {"a standstill", false, 0.0F, false, false, 1.0F},
-        {"half the top speed", false, 0.5F, false, false, std::sqrt(0.5F)},
-        {"the spin surface at a standstill", true, 0.0F, false, false, 0.25F},
-        {"the spin surface at half the top speed", true, 0.5F, false, false, std::sqrt(0.5F) * 0.5F},
-        {"the switch on", false, 0.0F, true, false, -1.0F},
-        {"a collider on a child of the body", false, 0.0F, false, true, 1.0F},
-        {"no contact yet: the ray has no direction", false, 0.0F, false, false, 0.0F, false},
-        {"backwards at half the top speed", false, -0.5F, false, false, std::sqrt(0.5F)},
-        {"the top speed", false, 1.05F, false, false, 0.0F}, // last: the car leaves the spot
+        {"a standstill", false, 0.0F, false, 0, 1.0F},
+        {"half the top speed", false, 0.5F, false, 0, std::sqrt(0.5F)},
+        {"the spin surface at a standstill", true, 0.0F, false, 0, 0.25F},
+        {"the spin surface at half the top speed", true, 0.5F, false, 0, std::sqrt(0.5F) * 0.5F},
+        {"the switch on", false, 0.0F, true, 0, -1.0F},
+        {"a collider on a child of the body", false, 0.0F, false, 1, 1.0F},
+        {"a collider two levels under the body: its parent has none", false, 0.0F, false, 2, 0.0F},
+        {"no contact yet: the ray has no direction", false, 0.0F, false, 0, 0.0F, false},
+        {"backwards at half the top speed", false, -0.5F, false, 0, std::sqrt(0.5F)},
+        {"the top speed", false, 1.05F, false, 0, 0.0F}, // last: the car leaves the spot
     };
     for (const Case& c : cases)
     {
@@ -738,7 +745,9 @@ TEST_F(WheelTest, APoweredWheelPushesTheBodyUnderItBackWithItsShapedDrive)
         // A free body just under the wheel, within the ground ray but not touching.
         ZozezEngine::GameObject* platform = Make("platform");
         platform->get_transform()->set_position(hub->get_position() - Vector3(0.0F, 0.6F, 0.0F));
-        ZozezEngine::GameObject* shape = c.colliderOnChild ? AddChild(platform->get_transform(), "shape") : platform;
+        ZozezEngine::GameObject* shape = platform;
+        for (int32_t depth = 0; depth < c.colliderDepth; ++depth)
+            shape = AddChild(shape->get_transform(), "shape");
         shape->AddComponent<ZozezEngine::BoxCollider>()->set_size(Vector3(0.6F, 0.1F, 2.0F));
         if (c.spin)
             shape->set_tag(Managed::NewString(PartNames::kSpinSurfaceTag));
@@ -761,8 +770,9 @@ TEST_F(WheelTest, APoweredWheelPushesTheBodyUnderItBackWithItsShapedDrive)
 // A motor wheel over a free body pushes it back with its drive force along the ground's
 // tangent: all of it at a standstill, fading with the square root towards the top speed and
 // none from the top speed on, either way; the group's switch reverses it, and a collider
-// without a body stands for its parent's body. In the air the shown speed decays by 2 % a
-// step with the motor off and is the top speed, signed by the switch, with it on.
+// without a body stands for its parent's body (a body further up is not reached). In the air
+// the shown speed decays by 2 % a step with the motor off and is the top speed, signed by the
+// switch, with it on.
 TEST_F(WheelTest, AMotorWheelPushesTheBodyUnderItBackWithItsShapedDrive)
 {
     Contraption* built = Car<MotorWheelPart>(Vector3(0.0F, 40.0F, 0.0F), true);
@@ -784,19 +794,20 @@ TEST_F(WheelTest, AMotorWheelPushesTheBodyUnderItBackWithItsShapedDrive)
         const char* what;
         float share; // of the top speed, along the ground's tangent
         bool reversed;
-        bool colliderOnChild;
+        int32_t colliderDepth; // 0 on the body, 1 on its child, 2 on its grandchild
         float factor;          // of the drive force
         float groundShare = 0; // the body's own speed, as a share of the top speed
     };
     const Case cases[] = {
-        {"a standstill", 0.0F, false, false, 1.0F},
-        {"half the top speed", 0.5F, false, false, std::sqrt(0.5F)},
-        {"half the top speed backwards", -0.5F, false, false, std::sqrt(0.5F)},
-        {"the switch on", 0.0F, true, false, -1.0F},
-        {"a collider on a child of the body", 0.0F, false, true, 1.0F},
+        {"a standstill", 0.0F, false, 0, 1.0F},
+        {"half the top speed", 0.5F, false, 0, std::sqrt(0.5F)},
+        {"half the top speed backwards", -0.5F, false, 0, std::sqrt(0.5F)},
+        {"the switch on", 0.0F, true, 0, -1.0F},
+        {"a collider on a child of the body", 0.0F, false, 1, 1.0F},
+        {"a collider two levels under the body: its parent has none", 0.0F, false, 2, 0.0F},
         // The body under the wheel runs forwards: the wheel runs backwards over it.
-        {"the top speed backwards", 0.0F, false, false, 0.0F, 1.05F},
-        {"the top speed", 1.05F, false, false, 0.0F}, // last: the car leaves the spot
+        {"the top speed backwards", 0.0F, false, 0, 0.0F, 1.05F},
+        {"the top speed", 1.05F, false, 0, 0.0F}, // last: the car leaves the spot
     };
     for (const Case& c : cases)
     {
@@ -807,7 +818,9 @@ TEST_F(WheelTest, AMotorWheelPushesTheBodyUnderItBackWithItsShapedDrive)
         // A free body just under the wheel, within the ground ray but not touching.
         ZozezEngine::GameObject* platform = Make("platform");
         platform->get_transform()->set_position(hub->get_position() - Vector3(0.0F, 0.6F, 0.0F));
-        ZozezEngine::GameObject* shape = c.colliderOnChild ? AddChild(platform->get_transform(), "shape") : platform;
+        ZozezEngine::GameObject* shape = platform;
+        for (int32_t depth = 0; depth < c.colliderDepth; ++depth)
+            shape = AddChild(shape->get_transform(), "shape");
         shape->AddComponent<ZozezEngine::BoxCollider>()->set_size(Vector3(0.6F, 0.1F, 2.0F));
         auto* body = platform->AddComponent<ZozezEngine::Rigidbody>();
         body->set_useGravity(false);
