@@ -407,7 +407,8 @@ TEST_F(CameraTest, TheAutomaticFitGrowsByTheOverflowAndShrinksOnlyWhatItAdded)
     };
     jointed->alarm = 1.0F;
     for (const Reach& c : {Reach{0, {8, 0, 0}, true}, Reach{0, {8, 25, 0}, false}, Reach{0, {35, 0, 0}, false},
-                           Reach{0, {25, 0, 0}, true}, Reach{3, {35, 0, 0}, true}, Reach{5, {8, 25, 0}, true}})
+                           Reach{0, {25, 0, 0}, true}, Reach{3, {35, 0, 0}, true}, Reach{5, {8, 25, 0}, true},
+                           Reach{2, {35, 0, 0}, true}, Reach{1, {35, 0, 0}, false}, Reach{7, {8, 25, 0}, false}})
     {
         SCOPED_TRACE(testing::Message() << "state " << c.state << " at " << c.at.x << ", " << c.at.y);
         jointed->state = c.state;

@@ -693,14 +693,19 @@ TEST_F(RunTest, TheJointLockDecoratesFramesWithTheirNeighbours)
     Contraption* built = MakeContraption("locked");
     ContraptionPart* frame = Part(5);
     built->PlacePart(0, 0, frame, false);
-    built->PlacePart(1, 0, Part(18), false);
+    ContraptionPart* right = Part(18);
+    built->PlacePart(1, 0, right, false);
     built->PlacePart(0, 1, Part(10), false);
+    built->PlacePart(1, -1, Part(18), false);
     EXPECT_FALSE(built->HasJointLock());
     built->AddJointLock();
     ASSERT_TRUE(built->HasJointLock());
     auto* decoration = frame->get_gameObject()->GetComponent<JointLockDecoration>();
     ASSERT_NE(nullptr, decoration);
     EXPECT_EQ(JointLockDecoration::kRight | JointLockDecoration::kUp, decoration->sides);
+    auto* rightDecoration = right->get_gameObject()->GetComponent<JointLockDecoration>();
+    ASSERT_NE(nullptr, rightDecoration);
+    EXPECT_EQ(JointLockDecoration::kLeft | JointLockDecoration::kDown, rightDecoration->sides);
     EXPECT_EQ(nullptr, built->FindPartAt(0, 1)->get_gameObject()->GetComponent<JointLockDecoration>())
         << "only types 5 and 18";
     built->PlacePartAndNotify(-1, 0, Part(7));
