@@ -13,8 +13,8 @@
 #include "source/talmor/core/Worker.h"
 #include "source/talmor/identity/Identity.h"
 
-#include <atomic>
 #include <exception>
+#include <mutex>
 
 namespace bml
 {
@@ -47,10 +47,16 @@ struct NetworkTime::Impl : std::enable_shared_from_this<NetworkTime::Impl>
     // One synchronisation on a detached thread of its own.
     void sync(const TimeSuccess& onSuccess, const TimeFailure& onFailure);
 
+    // The server time and its mark, read and written together: a time read while a later
+    // sync stores its pair never mixes the old time with the new mark.
+    void store(int64_t milliseconds);
+    void read(int64_t& milliseconds, uint64_t& mark) const;
+
     // Not owned; its identity base authenticates the request.
     Identity* identity = nullptr;
-    std::atomic<int64_t> serverTime{0};
-    std::atomic<uint64_t> monotonicMark{0};
+    mutable std::mutex timeMutex;
+    int64_t serverTime = 0;
+    uint64_t monotonicMark = 0;
     std::string key;
     // Cleared by the destructor on the pump thread, where the callbacks run.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
@@ -96,10 +102,7 @@ void NetworkTime::Impl::sync(const TimeSuccess& onSuccess, const TimeFailure& on
                 timequery::postFailure(owner, alive, onFailure, 400, "Signature didn't match");
                 return;
             }
-            // The mark first: getTime reads the server time first, so once it sees a stored
-            // time it also sees a mark taken with it, never the mark 0 of the unsynced state.
-            impl->monotonicMark = lang::monotonicTimeMillis();
-            impl->serverTime = static_cast<int64_t>(seconds) * 1000;
+            impl->store(static_cast<int64_t>(seconds) * 1000);
             if (onSuccess)
                 timequery::postWhileAlive(owner, alive, [onSuccess, seconds] { onSuccess(seconds); });
         }
@@ -118,20 +121,37 @@ void NetworkTime::Impl::sync(const TimeSuccess& onSuccess, const TimeFailure& on
     });
 }
 
+void NetworkTime::Impl::store(int64_t milliseconds)
+{
+    std::lock_guard<std::mutex> lock(timeMutex);
+    monotonicMark = lang::monotonicTimeMillis();
+    serverTime = milliseconds;
+}
+
+void NetworkTime::Impl::read(int64_t& milliseconds, uint64_t& mark) const
+{
+    std::lock_guard<std::mutex> lock(timeMutex);
+    milliseconds = serverTime;
+    mark = monotonicMark;
+}
+
 int32_t NetworkTime::getTime() const
 {
-    const int64_t server = m_Impl->serverTime;
+    int64_t server = 0;
+    uint64_t mark = 0;
+    m_Impl->read(server, mark);
     if (server == 0)
         return 0;
-    const double now =
-        static_cast<double>(server + static_cast<int64_t>(lang::monotonicTimeMillis() - m_Impl->monotonicMark)) *
-        0.001;
+    const double now = static_cast<double>(server + static_cast<int64_t>(lang::monotonicTimeMillis() - mark)) * 0.001;
     return static_cast<int32_t>(now);
 }
 
 bool NetworkTime::isSynced() const
 {
-    return m_Impl->serverTime != 0;
+    int64_t server = 0;
+    uint64_t mark = 0;
+    m_Impl->read(server, mark);
+    return server != 0;
 }
 
 } // namespace bml

@@ -67,6 +67,22 @@ TEST_F(ShareTest, AnImagePreviewCompletesWhenItEndsAndAPathWithoutURLShowsNothin
     EXPECT_EQ(m_Calls, 1);
 }
 
+// Only the image offer's own preview completes it: a document preview that ends while the
+// offer is up, or after it ended, leaves the completion alone.
+TEST_F(ShareTest, AnImageOfferIsCompletedByItsOwnPreviewOnly)
+{
+    pf::ShareDelegate share;
+    share.previewDocumentWithURL("file:///tmp/manual.pdf");
+    share.openImageFromView(nullptr, "Shot", "/tmp/shot.png", [this] { ++m_Calls; });
+    ASSERT_TRUE(m_Presenter->CloseOldest()); // the document preview, during the offer
+    EXPECT_EQ(m_Calls, 0);
+    ASSERT_TRUE(m_Presenter->CloseOldest()); // the image preview
+    EXPECT_EQ(m_Calls, 1);
+    share.previewDocumentWithURL("file:///tmp/manual.pdf");
+    ASSERT_TRUE(m_Presenter->CloseOldest());
+    EXPECT_EQ(m_Calls, 1);
+}
+
 // Previews are hosted by the key window's root controller, taken when the delegate is made:
 // its view and that view's frame; without one, nothing and a zero rectangle.
 TEST_F(ShareTest, PreviewsAreHostedByTheRootControllerOfItsTime)

@@ -506,6 +506,25 @@ TEST_F(AccountIdentity, AsyncConfigurationFetchCallsOneCallbackOnTheMainThread)
     EXPECT_FALSE(called) << "destroyed before the answer: nothing runs";
 }
 
+// Fetches started together share one load: the first to find nothing loaded asks the server,
+// the others wait for it and answer from memory.
+TEST_F(AccountIdentity, AsyncFetchesStartedTogetherSendOneRequest)
+{
+    service->SetConfig(R"({"k":"v"})");
+    service->SetSwitch("/configuration/1.0/sessions/my", {.delayMilliseconds = 300});
+    bml::Configuration configuration(device.get());
+    std::vector<std::string> values;
+    int failures = 0;
+    for (int i = 0; i < 3; ++i)
+        configuration.fetch(
+            "k", [&](const std::string&, const std::string& value) { values.push_back(value); },
+            [&](const std::string&) { ++failures; });
+    EXPECT_TRUE(PumpUntil([&] { return values.size() + static_cast<size_t>(failures) == 3; }));
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(values, (std::vector<std::string>{"v", "v", "v"}));
+    EXPECT_EQ(service->Count("/configuration/1.0/sessions/my"), 1u);
+}
+
 TEST_F(AccountIdentity, ProfileSearchSendsEveryIdAndReportsStatusFailures)
 {
     CloudAccount one;

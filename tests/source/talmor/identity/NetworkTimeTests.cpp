@@ -153,6 +153,30 @@ TEST_F(NetworkTimeQuery, TheTimeCountsOnInWholeSecondsCutTowardZero)
     EXPECT_LE(counted, kSecond + static_cast<long>((after - asked) / 1000));
 }
 
+// A later verified answer replaces both the server second and the point it is counted from.
+TEST_F(NetworkTimeQuery, ALaterVerifiedSyncReplacesTheTimeAndItsMark)
+{
+    const std::string path = "/session/1/apps/" + std::string(kClientId) + "/time";
+    bml::NetworkTime time(identity.get(), "abc");
+    long synced = 0;
+    const auto sync = [&](const char* answer)
+    {
+        service->SetAnswer(path, answer);
+        synced = 0;
+        time.sync([&](long seconds) { synced = seconds; }, [](int, const std::string&) {});
+        return pumpUntil([&] { return synced != 0; });
+    };
+    ASSERT_TRUE(sync(R"({"time":1700000000,"signature":"S7Nbs2dFK_VxEw5Nuz7CWcvuHyg8zh-EutFo86yuoCc"})"));
+    // Long enough that a time still counted from the first mark would be a second ahead.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    const uint64_t asked = lang::monotonicTimeMillis();
+    ASSERT_TRUE(sync(R"({"time":1800000000,"signature":"u31iPl-YlHbMGQ62evhThV9840SedXFa_FU21imrDt0"})"));
+    const long counted = time.getTime();
+    const uint64_t after = lang::monotonicTimeMillis();
+    EXPECT_GE(counted, 1800000000L);
+    EXPECT_LE(counted, 1800000000L + static_cast<long>((after - asked) / 1000));
+}
+
 // The plain query: an answer that is no JSON counts as time 0, a refused one reaches get's
 // failure callback with its status.
 TEST_F(NetworkTimeQuery, PlainTimeQueryOfABadOrRefusedAnswer)
