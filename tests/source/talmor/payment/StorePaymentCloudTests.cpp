@@ -653,8 +653,8 @@ TEST_F(StorePaymentTest, CodeAndRuleAnswersOutsideTheTablesReachTheirFailures)
 }
 
 // With an account and the cloud handler the identity checks pass; before the service is
-// initialized (no provider, no wallet yet) every code and rule call is refused with -4 and
-// sends nothing.
+// initialized (its provider made, no wallet yet) every code and rule call is refused with -4
+// and sends nothing.
 TEST_F(StorePaymentTest, CodesAndRulesWaitForTheInitializedService)
 {
     bml::Payment early(identity.get(), "com.example.game", "", true, 0);
