@@ -652,6 +652,21 @@ TEST_F(StorePaymentTest, CodeAndRuleAnswersOutsideTheTablesReachTheirFailures)
     EXPECT_TRUE(events.empty());
 }
 
+// With an account and the cloud handler the identity checks pass; before the service is
+// initialized (its provider made, no wallet yet) every code and rule call is refused with -4
+// and sends nothing.
+TEST_F(StorePaymentTest, CodesAndRulesWaitForTheInitializedService)
+{
+    bml::Payment early(identity.get(), "com.example.game", "", true, 0);
+    auto error = [](int, const std::string&) {};
+    EXPECT_EQ(early.redeem("GOOD", [](const std::string&, const std::string&) {}, error), -4);
+    EXPECT_EQ(early.sendToAnotherAccount("gift", "friend"), -4);
+    EXPECT_EQ(early.verifyRewardCode("GOOD", [](const std::string&) {}, error), -4);
+    EXPECT_EQ(early.deliverRewardRule("daily"), -4);
+    for (const char* path : {"/codes/1.0/redeem", "/codes/1.0/verify", "/reward/1.0/deliverGift", "/reward/1.0/deliver"})
+        EXPECT_EQ(service->Count(path), 0u) << path;
+}
+
 TEST_F(StorePaymentTest, InitializationFailuresReachTheirCodes)
 {
     auto start = [this] {

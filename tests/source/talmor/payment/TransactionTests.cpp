@@ -359,6 +359,31 @@ TEST_F(TransactionTest, TheRecordFormRebuildsTheTransaction)
     util::JSON noReceipt = record;
     noReceipt.getObject().erase("receipt");
     EXPECT_THROW(PaymentTransaction(&listener, "k", noReceipt), util::JSON::KeyNotFound);
+
+    // Every other member is required with its type; the "fsm" name is never read.
+    for (const char* key : {"provider", "product", "receiptId", "status", "purchaseId", "fsm"})
+    {
+        SCOPED_TRACE(key);
+        util::JSON missing = record;
+        missing.getObject().erase(key);
+        EXPECT_THROW(PaymentTransaction(&listener, "k", missing), util::JSON::KeyNotFound);
+    }
+    util::JSON textStatus = record;
+    textStatus["status"] = "5";
+    EXPECT_THROW(PaymentTransaction(&listener, "k", textStatus), util::JSON::BadType);
+    util::JSON noState = record;
+    noState["fsm"].getObject().erase("state");
+    EXPECT_THROW(PaymentTransaction(&listener, "k", noState), util::JSON::KeyNotFound);
+    util::JSON renamed = record;
+    renamed["fsm"]["name"] = "Transaction::Closed";
+    EXPECT_EQ(PaymentTransaction(&listener, "k", renamed).getStateId(), STATE_CONFIRMING);
+
+    // A receipt that is no object is there, so it is accepted: its id and data stay out.
+    util::JSON textReceipt = record;
+    textReceipt["receipt"] = "r-9";
+    const PaymentTransaction fromText(&listener, "k", textReceipt);
+    EXPECT_EQ(fromText.getReceiptId(), "r-1");
+    EXPECT_TRUE(fromText.getData().empty());
 }
 
 // A listener that fails inside the timer's timeout does not take the event loop down: the
