@@ -128,6 +128,38 @@ TEST_F(LevelManagerTest, TheRunTimerWaitsUntilTheMainPartHasMovedAFullUnit)
     }
 }
 
+// The intro's states start their timers anew, and a run after a run that moved, was timed
+// and reached the goal starts with none of it: a part left at the goal by the first run
+// would complete the next one before its own part got there.
+TEST_F(LevelManagerTest, TheIntroAndEachRunStartTheirTimersAndCountersAfresh)
+{
+    LevelManager* level = StartSavedLevel();
+    FieldOf<float>(level, "introSpeed") = 3.0F;
+    FieldOf<float>(level, "introTimer") = 4.0F;
+    level->SetGameState(2);
+    EXPECT_EQ(1.0F, FieldOf<float>(level, "introSpeed"));
+    EXPECT_EQ(0.0F, FieldOf<float>(level, "introTimer"));
+    FieldOf<float>(level, "introTimer") = 4.0F;
+    FieldOf<float>(level, "introProgress") = 0.7F;
+    level->SetGameState(3);
+    EXPECT_EQ(0.0F, FieldOf<float>(level, "introTimer"));
+    EXPECT_EQ(0.0F, FieldOf<float>(level, "introProgress"));
+
+    level->SetGameState(1);
+    level->SetGameState(6);
+    level->set_RunTime(5.0F);
+    FieldOf<int32_t>(level, "runStat") = 2;
+    FieldOf<bool>(level, "contraptionMoved") = true;
+    level->RegisterPartAtGoal(10);
+    ASSERT_TRUE(level->get_GoalReached());
+    level->SetGameState(1);
+    level->SetGameState(6);
+    EXPECT_EQ(0.0F, level->get_RunTime());
+    EXPECT_EQ(0, level->get_RunStat());
+    EXPECT_FALSE(level->get_ContraptionMoved());
+    EXPECT_FALSE(level->get_GoalReached()) << "no part of the new run is at the goal";
+}
+
 // Clearing the run lets its parts go first: a part hears its release, except while the
 // level still runs (the parts keep running until the clone is gone).
 TEST_F(LevelManagerTest, ClearingTheRunReleasesItsPartsUnlessTheLevelStillRuns)
