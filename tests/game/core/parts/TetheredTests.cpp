@@ -101,7 +101,11 @@ TEST_F(TetheredTest, TheLiftWeakensAboveTheRiseLimit)
     std::vector<TetheredPart*> balloons = Balloons(Run(built));
     ASSERT_EQ(1u, balloons.size());
     TetheredPart* balloon = balloons[0];
-    balloon->maxRiseSpeed = 10.0F;
+    // Made without data: a lift of 10 straight up, weakened above a rise of 10, and one balloon.
+    EXPECT_EQ(10.0F, balloon->liftForce);
+    EXPECT_EQ(10.0F, balloon->maxRiseSpeed);
+    EXPECT_TRUE(balloon->liftDirection == Vector3::get_up());
+    EXPECT_EQ(1, Family<TetheredPart>(1, 0)->count) << "one balloon, no bunch";
     ZozezEngine::Rigidbody* body = balloon->get_Body();
     ASSERT_TRUE(IsAlive(body));
     for (const Case& c : cases)
