@@ -467,6 +467,10 @@ TEST_F(LevelSequenceTest, TwoRewardsEndAfterTheBoxOpeningAndTwoItemTimesAndTheBo
     RunGameFrame();
     plain->FinishIntro();
     EXPECT_EQ(1, plain->get_GameState()) << "without new items straight to building";
+    ASSERT_FALSE(plain->customMode);
+    plain->get_BuildUi()->get_NewItems()->Add(m_Data->GetPart(10));
+    plain->FinishIntro();
+    EXPECT_EQ(1, plain->get_GameState()) << "an ordinary level shows no rewards, new items or not";
 }
 
 // Back to building from a run of a custom level whose interface lists new items ends the run

@@ -465,6 +465,30 @@ TEST_F(LevelEventTest, TheHintPromptArmsOnTheThirdReturnOnlyAndRaisesTheHintOffe
     EXPECT_EQ(2, GameProgress::GetInt(countKey, 0, ProgressTarget::Local, nullptr)) << "counted once";
 }
 
+// Building after a run or its pause clears the run and counts a return; building from the
+// run's overview or a paused build leaves the run and the count alone.
+TEST_F(LevelEventTest, OnlyAReturnFromARunOrItsPauseClearsTheRunAndCounts)
+{
+    LevelManager* level = StartedLevel();
+    const std::pair<int32_t, bool> rows[] = {{6, true}, {9, true}, {5, false}, {10, false}};
+    for (const auto& [from, cleared] : rows)
+    {
+        SCOPED_TRACE(from);
+        level->SetGameState(6);
+        Contraption* run = level->get_ContraptionRunning();
+        ASSERT_TRUE(ZozezEngine::IsAlive(run));
+        if (from != 6)
+            level->SetGameState(from);
+        const int32_t returns = FieldOf<int32_t>(level, "buildReturns");
+        level->SetGameState(1);
+        EXPECT_EQ(returns + (cleared ? 1 : 0), FieldOf<int32_t>(level, "buildReturns"));
+        EXPECT_EQ(cleared ? nullptr : run, level->get_ContraptionRunning());
+        RunGameFrame();
+        EXPECT_EQ(!cleared, ZozezEngine::IsAlive(run));
+        level->DestroyRunningContraption();
+    }
+}
+
 // The third return arms the hint prompt only for a level not yet done, not prompted before,
 // with no hint offered yet, outside custom mode.
 TEST_F(LevelEventTest, TheHintPromptSkipsADoneOrPromptedLevelAnOfferedHintAndCustomMode)

@@ -128,6 +128,62 @@ TEST_F(LevelManagerTest, TheRunTimerWaitsUntilTheMainPartHasMovedAFullUnit)
     }
 }
 
+// The intro's states and the rewards start their timers anew, and a run after a run that
+// moved, was timed and reached the goal starts with none of it: a part left at the goal by
+// the first run would complete the next one before its own part got there.
+TEST_F(LevelManagerTest, TheIntroTheRewardsAndEachRunStartTheirTimersAndCountersAfresh)
+{
+    LevelManager* level = StartSavedLevel();
+    level->get_BuildUi()->get_NewItems()->Add(Make("new item"));
+    level->rewardIndex = 2;
+    level->rewardTimer = 0.7F;
+    level->SetGameState(14);
+    EXPECT_EQ(-1, level->rewardIndex);
+    EXPECT_EQ(0.0F, level->rewardTimer);
+    auto* rewards = FieldOf<LevelManager::PrefabList*>(level, "rewardItems");
+    ASSERT_NE(nullptr, rewards);
+    EXPECT_EQ(1, rewards->Count());
+    EXPECT_NE(static_cast<void*>(level->get_BuildUi()->get_NewItems()), static_cast<void*>(rewards)) << "a copy";
+    level->get_BuildUi()->get_NewItems()->Clear();
+
+    FieldOf<float>(level, "introSpeed") = 3.0F;
+    FieldOf<float>(level, "introTimer") = 4.0F;
+    level->SetGameState(2);
+    EXPECT_EQ(1.0F, FieldOf<float>(level, "introSpeed"));
+    EXPECT_EQ(0.0F, FieldOf<float>(level, "introTimer"));
+    FieldOf<float>(level, "introTimer") = 4.0F;
+    FieldOf<float>(level, "introProgress") = 0.7F;
+    level->SetGameState(3);
+    EXPECT_EQ(0.0F, FieldOf<float>(level, "introTimer"));
+    EXPECT_EQ(0.0F, FieldOf<float>(level, "introProgress"));
+
+    level->SetGameState(1);
+    level->SetGameState(6);
+    level->set_RunTime(5.0F);
+    FieldOf<int32_t>(level, "runStat") = 2;
+    FieldOf<bool>(level, "contraptionMoved") = true;
+    level->RegisterPartAtGoal(10);
+    ASSERT_TRUE(level->get_GoalReached());
+    level->SetGameState(1);
+    level->SetGameState(6);
+    EXPECT_EQ(0.0F, level->get_RunTime());
+    EXPECT_EQ(0, level->get_RunStat());
+    EXPECT_FALSE(level->get_ContraptionMoved());
+    EXPECT_FALSE(level->get_GoalReached()) << "no part of the new run is at the goal";
+}
+
+// Entering building holds the design's body still.
+TEST_F(LevelManagerTest, BuildingHoldsTheDesignsBodyStill)
+{
+    LevelManager* level = StartSavedLevel();
+    level->SetGameState(10);
+    auto* body = level->get_ContraptionProto()->GetComponent<ZozezEngine::Rigidbody>();
+    ASSERT_TRUE(ZozezEngine::IsAlive(body));
+    body->set_isKinematic(false);
+    level->SetGameState(1);
+    EXPECT_TRUE(body->get_isKinematic());
+}
+
 // Clearing the run lets its parts go first: a part hears its release, except while the
 // level still runs (the parts keep running until the clone is gone).
 TEST_F(LevelManagerTest, ClearingTheRunReleasesItsPartsUnlessTheLevelStillRuns)

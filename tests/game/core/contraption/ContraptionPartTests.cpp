@@ -252,6 +252,23 @@ TEST_F(PartTest, CallsReachTheNearestOverrideAndDefaultsElsewhere)
     EXPECT_EQ(3, base->GetJointStrength());
 }
 
+// A part made without data: it joins kind-1 neighbours on every side, makes no joint of its
+// own, weighs 1, is hit within half a unit and belongs to no group and no search yet.
+TEST_F(PartTest, APartMadeWithoutDataStartsFromTheBaseDefaults)
+{
+    auto* fresh = Make("fresh")->AddComponent<ContraptionPart>();
+    EXPECT_EQ(2, fresh->GetConnectionKind());
+    for (int32_t d = 0; d < 4; ++d)
+    {
+        EXPECT_TRUE(fresh->CanJoinOnSide(d)) << d;
+        EXPECT_FALSE(fresh->CanCustomJoinOnSide(d)) << d;
+    }
+    EXPECT_EQ(-1, fresh->get_GroupIndex());
+    EXPECT_EQ(-1, fresh->get_SearchMark());
+    EXPECT_EQ(1.0F, fresh->mass);
+    EXPECT_EQ(0.5F, fresh->touchRadius);
+}
+
 TEST_F(PartTest, CounterTypesAndControlCategoriesMapTheirFamilies)
 {
     const int32_t counters[][2] = {{2, 1}, {3, 1}, {11, 9}, {12, 9}, {25, 25}, {16, 16}, {30, 30}};

@@ -341,7 +341,7 @@ TEST_F(RunTest, APartAboveItsImpactSpeedBreaksOffOnAWall)
     EXPECT_NE(runNose->get_GroupIndex(), run->get_CentralPart()->get_GroupIndex());
 }
 
-// A part wakes with its own collider and that collider's material, and with the copy
+// A part wakes with its own collider and look and that collider's material, and with the copy
 // material of the resources, which its collider copies wear; its per-frame work puts its own
 // material back once no surface has touched it for 0.15 s, and its copies back on their layer.
 TEST_F(RunTest, APartWakesWithItsColliderItsMaterialAndTheCopyMaterialItsCopiesWear)
@@ -357,9 +357,11 @@ TEST_F(RunTest, APartWakesWithItsColliderItsMaterialAndTheCopyMaterialItsCopiesW
     ZozezEngine::GameObject* object = Make("part");
     auto* collider = object->AddComponent<ZozezEngine::BoxCollider>();
     ZozezEngine::PhysicMaterial* own = GiveMaterial(object, 0.5F);
+    auto* look = static_cast<ZozezEngine::Renderer*>(object->AddComponent<ZozezEngine::MeshRenderer>());
     ContraptionPart* part = object->AddComponent<ContraptionPart>();
     part->partType = 8;
     EXPECT_EQ(collider, part->get_MainCollider());
+    EXPECT_EQ(look, FieldOf<ZozezEngine::Renderer*>(part, "appearance"));
     EXPECT_TRUE(part->get_PlacementValid());
     EXPECT_EQ(own, FieldOf<ZozezEngine::PhysicMaterial*>(part, "initialMaterial"));
     EXPECT_EQ(copyMaterial, FieldOf<ZozezEngine::PhysicMaterial*>(part, "copyMaterial"));

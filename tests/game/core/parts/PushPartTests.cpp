@@ -170,6 +170,21 @@ TEST_F(PushPartTest, AThrusterFiresOncePerActivationAndNeverAlone)
     EXPECT_EQ(firedBefore, shots().size()) << "no firing clip";
 }
 
+// The next shot waits 1.1 s from the last one, and not a step longer.
+TEST_F(PushPartTest, AThrusterFiresAgainFromOnePointOneSecondsAfterItsLastShot)
+{
+    Contraption* run = Pair(Thruster(), Vector3(0.0F, 20.0F, 0.0F));
+    auto* thruster = At<ThrusterPart>(run, 0, 0);
+    const float now = ZozezEngine::Time::get_time();
+    for (const auto& [since, fires] : {std::pair{1.0F, false}, std::pair{1.09F, false}, std::pair{1.1F, true}})
+    {
+        thruster->lastFireTime = now - since;
+        const float last = thruster->lastFireTime;
+        thruster->Activate();
+        EXPECT_EQ(fires, thruster->lastFireTime != last) << since;
+    }
+}
+
 // A shot pushes along the part's facing with 1 - (1 - 2t)^2 of its force t seconds in:
 // three quarters at 0.25 s, the full force just before 0.5 s and none from 0.5 s on.
 TEST_F(PushPartTest, AShotsPushRisesAlongItsFirstHalfSecondAndStops)

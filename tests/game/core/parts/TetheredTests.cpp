@@ -101,7 +101,11 @@ TEST_F(TetheredTest, TheLiftWeakensAboveTheRiseLimit)
     std::vector<TetheredPart*> balloons = Balloons(Run(built));
     ASSERT_EQ(1u, balloons.size());
     TetheredPart* balloon = balloons[0];
-    balloon->maxRiseSpeed = 10.0F;
+    // Made without data: a lift of 10 straight up, weakened above a rise of 10, and one balloon.
+    EXPECT_EQ(10.0F, balloon->liftForce);
+    EXPECT_EQ(10.0F, balloon->maxRiseSpeed);
+    EXPECT_TRUE(balloon->liftDirection == Vector3::get_up());
+    EXPECT_EQ(1, Family<TetheredPart>(1, 0)->count) << "one balloon, no bunch";
     ZozezEngine::Rigidbody* body = balloon->get_Body();
     ASSERT_TRUE(IsAlive(body));
     for (const Case& c : cases)
@@ -280,7 +284,14 @@ TEST_F(TetheredTest, TheTieSetsUpTheBodySpringAnchorJointAndRopeAsTheBalloonStoo
         EXPECT_FLOAT_EQ(30.0F, linear.spring);
         EXPECT_FLOAT_EQ(10.0F, linear.damper);
         EXPECT_EQ(0.0F, shared->joint->get_angularZLimit().limit);
-        EXPECT_TRUE(NativeOf<Zozez::ConfigurableJoint>(shared->joint)->GetConfiguredInWorldSpace());
+        EXPECT_FLOAT_EQ(ContraptionJoint::kMaxBounciness, shared->joint->get_angularZLimit().bounciness);
+        const auto* native = NativeOf<Zozez::ConfigurableJoint>(shared->joint);
+        EXPECT_TRUE(native->GetConfiguredInWorldSpace());
+        // Only the turn about the view axis is held, softly; every other motion stays free.
+        EXPECT_EQ(static_cast<int32_t>(ZozezEngine::ConfigurableJointMotion::Limited), native->GetAngularZMotion());
+        for (int32_t motion : {native->GetXMotion(), native->GetYMotion(), native->GetZMotion(),
+                               native->GetAngularXMotion(), native->GetAngularYMotion()})
+            EXPECT_EQ(static_cast<int32_t>(ZozezEngine::ConfigurableJointMotion::Free), motion);
 
         EXPECT_TRUE(FieldOf<Vector3>(balloon, "anchorLocalPoint") == c.tiedAt);
         auto* rope = FieldOf<RopeLine*>(balloon, "rope");
