@@ -85,12 +85,15 @@ class MotorizedHingeTest : public PhysicsPropTest
 {
 protected:
     // A bar of length 2 on a hinge about z at the prop's origin, high above everything.
-    MotorizedHinge* MakeHinge(float openAngle, bool inverted, Vector3 at = Vector3(0.0F, 40.0F, 0.0F))
+    // The bar rests at its rest rotation when the level starts.
+    MotorizedHinge* MakeHinge(float openAngle, bool inverted, Vector3 at = Vector3(0.0F, 40.0F, 0.0F),
+                              Quaternion rest = Quaternion::get_identity())
     {
         GameObject* root = Make("hinge");
         root->SetActive(false);
         root->get_transform()->set_position(at);
         GameObject* swing = Child(root, LevelNames::kHingeSwingChild);
+        swing->get_transform()->set_localRotation(rest);
         auto* box = swing->AddComponent<ZozezEngine::BoxCollider>();
         box->set_size(Vector3(2.0F, 0.2F, 0.2F));
         box->set_center(Vector3(1.0F, 0.0F, 0.0F));
@@ -152,6 +155,29 @@ TEST_F(MotorizedHingeTest, ASwitchOpensItToItsAngleWhereItSnapsAndRestsThenRelea
         EXPECT_TRUE(body->get_isKinematic());
         ZozezEngine::Object::DestroyImmediate(hinge->get_gameObject());
     }
+}
+
+// A bar that rests turned closes back to the turn it had at the start, and opens to the open
+// angle itself, not to the open angle on top of its rest turn.
+TEST_F(MotorizedHingeTest, ABarRestingTurnedClosesToItsStartTurnAndOpensToTheOpenAngleItself)
+{
+    const Quaternion rest = Quaternion::AngleAxis(20.0F, Vector3(0.0F, 0.0F, 1.0F));
+    MotorizedHinge* hinge = MakeHinge(60.0F, false, Vector3(0.0F, 40.0F, 0.0F), rest);
+    ZozezEngine::Transform* swing = FieldOf<ZozezEngine::Transform*>(hinge, "swingPart");
+    Settle(hinge);
+    EXPECT_LT(DegreesBetween(rest, swing->get_localRotation()), 0.01F) << "closed where it started";
+
+    EventDispatcher<SwitchPressedEvent>::Send(SwitchPressedEvent(3));
+    Settle(hinge);
+    // The snap leaves the bar its swing, so it may drift a little before it rests.
+    EXPECT_LT(DegreesBetween(Quaternion::AngleAxis(60.0F, Vector3(0.0F, 0.0F, 1.0F)), swing->get_localRotation()),
+              1.0F)
+        << "open at 60 degrees, not at 80";
+
+    EventDispatcher<SwitchReleasedEvent>::Send(SwitchReleasedEvent(3));
+    Settle(hinge);
+    EXPECT_EQ(MotorizedHinge::kIdle, FieldOf<int32_t>(hinge, "motion"));
+    EXPECT_LT(DegreesBetween(rest, swing->get_localRotation()), 1.0F) << "closed at its start turn again";
 }
 
 TEST_F(MotorizedHingeTest, AnInvertedHingeOpensAtStartAndAPressMidSwingTurnsItBack)
