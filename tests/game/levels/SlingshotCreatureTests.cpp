@@ -846,8 +846,8 @@ TEST_F(SlingshotCreatureTest, TheDrawPullsBackAgainstTheAimAndTheLaunchLetsGoPas
         float across;
         bool passed;
     };
-    for (const Case& c : {Case{-1.0F, 0.0F, false}, Case{-0.1F, 1.0F, false}, Case{0.1F, 1.0F, true},
-                          Case{0.5F, 0.0F, true}})
+    for (const Case& c :
+         {Case{-1.0F, 0.0F, false}, Case{-0.1F, 1.0F, false}, Case{0.1F, 1.0F, true}, Case{0.5F, 0.0F, true}})
     {
         SCOPED_TRACE(::testing::Message() << c.along << " along, " << c.across << " across");
         Vector3 at = origin + aim * c.along + side * c.across;
