@@ -57,15 +57,23 @@ void ParallaxScroller::Start()
     const std::pair<ObjectArray*, float> order[6] = {{groundGroup, kGroundFactor}, {layerGroup07, 0.7F},
                                                      {layerGroup06, 0.6F},         {layerGroup04, 0.4F},
                                                      {layerGroup08, 0.8F},         {layerGroup10, 1.0F}};
-    // Extra objects added before the start keep their place after the groups.
-    EntryList* early = placed;
     placed = EntryList::New();
     for (const auto& [group, factor] : order)
         for (int32_t j = 0; group != nullptr && j < group->Length(); ++j)
             if (ZozezEngine::GameObject* object = (*group)[j]; IsAlive(object))
                 Track(object, factor, ParallaxAnchor::Attach(object));
-    for (int32_t i = 0; i < early->Count(); ++i)
-        placed->Add(early->Get(i));
+    // The extra objects scroll after the groups: those added before the start keep the anchor
+    // they got then, those the scene listed with the scroller get theirs now.
+    for (int32_t i = 0; extraObjects != nullptr && i < extraObjects->Count(); ++i)
+    {
+        ParallaxEntry* entry = extraObjects->Get(i);
+        if (entry == nullptr || !IsAlive(entry->target))
+            continue;
+        if (!IsAlive(entry->anchor) || entry->anchor->get_gameObject() != entry->target)
+            entry->anchor = ParallaxAnchor::Attach(entry->target);
+        entry->transform = entry->target->get_transform();
+        placed->Add(entry);
+    }
     if (groundGroup != nullptr && groundGroup->Length() > 0 && IsAlive((*groundGroup)[0]))
         groundTop = (*groundGroup)[0]->get_transform()->get_position().y;
     lastPosition = get_transform()->get_position();

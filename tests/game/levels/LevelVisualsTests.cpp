@@ -6,6 +6,7 @@
 #include "tests/game/FieldOf.h"
 #include "tests/game/levels/PhysicsPropTestFixture.h"
 #include "tests/game/screens/ShippedData.h"
+#include "tests/support/EngineModes.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
@@ -191,6 +192,41 @@ TEST_F(VisualsTest, FittingWithoutATextureAndCoordinatesWithoutAMeshFailWithTheN
 
     ProceduralMeshProp* kept = Quad(1024, 768, true); // a filter with a mesh: none built
     EXPECT_EQ(0u, RaisedBy([&] { kept->SetUVs(Managed::Array<Vector2>::New(4)); }).find("System.NullReferenceException"));
+}
+
+// In the authoring tool the hook takes the frame's pixels in the loaded texture, fills the
+// quad's size only where it is still 0, and builds the quad only on a filter without a mesh.
+TEST_F(VisualsTest, TheAuthoringHookFillsOnlyAnUnsetQuadSizeAndBuildsOnlyOnAFilterWithoutAMesh)
+{
+    ProceduralMeshProp* quad = Quad(1024, 768);
+    ZozezEngine::Material* sheet = MakePlainMaterial("half sheet");
+    sheet->set_mainTexture(ZozezEngine::Texture2D::New(512, 384));
+    quad->GetComponent<ZozezEngine::MeshRenderer>()->set_sharedMaterial(sheet);
+    auto* filter = quad->GetComponent<ZozezEngine::MeshFilter>();
+    filter->set_sharedMesh(nullptr);
+    quad->frameWidth = 64;
+    quad->frameHeight = 48;
+    quad->meshWidth = 0;
+    quad->meshHeight = 20;
+    EditMode edit;
+    quad->OnValidate();
+    EXPECT_EQ(32, quad->pixelWidth);
+    EXPECT_EQ(24, quad->pixelHeight);
+    EXPECT_EQ(32, quad->meshWidth) << "filled";
+    EXPECT_EQ(20, quad->meshHeight) << "kept";
+    ZozezEngine::Mesh* built = quad->get_Mesh();
+    ASSERT_TRUE(IsAlive(built));
+    EXPECT_EQ(built, filter->get_sharedMesh());
+    Managed::Array<Vector3>* v = built->get_vertices();
+    EXPECT_NEAR(32.0F * 20.0F / 768.0F, (*v)[2].x - (*v)[0].x, 1e-5F);
+    EXPECT_NEAR(20.0F * 20.0F / 768.0F, (*v)[2].y - (*v)[0].y, 1e-5F);
+
+    quad->meshWidth = 10;
+    quad->meshHeight = 0;
+    quad->OnValidate();
+    EXPECT_EQ(10, quad->meshWidth) << "kept";
+    EXPECT_EQ(24, quad->meshHeight) << "filled";
+    EXPECT_EQ(built, quad->get_Mesh()) << "a filter with a mesh is not rebuilt";
 }
 
 // ---- Look-at layers ----
@@ -647,6 +683,14 @@ TEST_F(VisualsTest, MovingTheCameraRightTenUnitsMovesTheGroupsByTheirFactors)
     auto* scroller = camera->AddComponent<ParallaxScroller>();
     GameObject* extra = Make("extra");
     scroller->AddObject(extra, 0.5F);
+    // An extra object listed with the scroller, as the scene's data lists it, gets its anchor
+    // at the start and scrolls like one added.
+    GameObject* listed = Make("listed");
+    listed->get_transform()->set_position(Vector3(1.0F, 0.0F, 0.0F));
+    auto* entry = Managed::New<ParallaxEntry>();
+    entry->target = listed;
+    entry->factor = 0.3F;
+    scroller->extraObjects->Add(entry);
     RunGameFrame(0.02);
     EXPECT_FLOAT_EQ(-2.0F, scroller->groundTop);
     camera->get_transform()->set_position(Vector3(10.0F, 0.0F, 0.0F));
@@ -658,6 +702,9 @@ TEST_F(VisualsTest, MovingTheCameraRightTenUnitsMovesTheGroupsByTheirFactors)
     EXPECT_FLOAT_EQ(2.0F + 10.0F, near10->get_transform()->get_position().x);
     EXPECT_FLOAT_EQ(3.0F - 4.0F, ground->get_transform()->get_position().x);
     EXPECT_FLOAT_EQ(5.0F, extra->get_transform()->get_position().x);
+    EXPECT_FLOAT_EQ(1.0F + 3.0F, listed->get_transform()->get_position().x);
+    EXPECT_EQ(1, extra->GetComponents(ZozezEngine::TypeOf<ParallaxAnchor>())->Length()) << "one anchor";
+    EXPECT_EQ(1, listed->GetComponents(ZozezEngine::TypeOf<ParallaxAnchor>())->Length());
     EXPECT_FLOAT_EQ(5.0F, far07->get_transform()->get_position().z);
     // Rising 2 units: the ground sinks by 0.4; x positions stay.
     camera->get_transform()->set_position(Vector3(10.0F, 2.0F, 0.0F));

@@ -399,6 +399,35 @@ TEST_F(HingedChainTest, AnchorsFivePointThreeApartGetFourLinksFiveConnectorsAndT
     EXPECT_EQ(ZozezEngine::Quaternion::get_identity(), start->get_localRotation()) << "not turned";
 }
 
+// A chain without its link prefab, or without its end anchor, builds nothing (no link, no
+// connector visuals) and fails at nothing.
+TEST_F(HingedChainTest, WithoutItsLinkPrefabOrItsEndAnchorAChainBuildsNothing)
+{
+    for (const bool withPrefab : {false, true})
+    {
+        SCOPED_TRACE(withPrefab ? "no end anchor" : "no link prefab");
+        GameObject* root = Make("bare chain");
+        root->SetActive(false);
+        root->get_transform()->set_position(Vector3(0.0F, withPrefab ? 60.0F : 40.0F, 0.0F));
+        GameObject* start = Child(root, LevelNames::kChainStartAnchor);
+        if (!withPrefab)
+            Child(root, LevelNames::kChainEndAnchor)->get_transform()->set_localPosition(Vector3(5.3F, 0.0F, 0.0F));
+        auto* chain = root->AddComponent<HingedChain>();
+        chain->linkPrefab = withPrefab ? LinkPrefab() : nullptr;
+        chain->connectorPrefab = Make("connector prefab");
+        {
+            LogCapture log;
+            root->SetActive(true);
+            RunGameFrame(0.02);
+            EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+        }
+        EXPECT_EQ(0, start->get_transform()->get_childCount());
+        EXPECT_EQ(0, FieldOf<HingedChain::TransformList*>(chain, "links")->Count());
+        EXPECT_EQ(0, FieldOf<HingedChain::ObjectList*>(chain, "connectors")->Count());
+        EXPECT_FALSE(IsAlive(root->get_transform()->FindChild(Managed::NewString(LevelNames::kChainConnectorRoot))));
+    }
+}
+
 // The editor drawing: one line per gap between links, green after an even link index and red
 // after an odd one, then the last link's far end to the end anchor in the other colour.
 TEST_F(HingedChainTest, TheGizmoDrawsEachGapBetweenLinksInAlternatingColoursThenTheEndAnchor)

@@ -18,6 +18,7 @@
 #include "managed/engine/AnimationCurve.h"
 #include "managed/engine/Camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace LevelObjectTests
@@ -787,6 +788,77 @@ TEST_F(SlingshotCreatureTest, WithoutItsTargetOrItsAnimationTheCreatureHoldsItsS
         stiff->PullBack();
     EXPECT_EQ(SlingshotCreature::kPulledBack, stiff->get_State());
     EXPECT_EQ(stiffAt, stiff->get_transform()->get_position());
+}
+
+// Drawing pulls the creature back from the launch origin, against its smoothed aim, by
+// min(sqrt(17 t), 3.5), with the pouch 0.45 further out; at full draw (about 0.72 s) it is let
+// go along that aim with the launch clip. Launching, the pouch trails 0.45 behind it on the way
+// to the origin; once the origin is passed the band lets go and the creature flies.
+TEST_F(SlingshotCreatureTest, TheDrawPullsBackAgainstTheAimAndTheLaunchLetsGoPastTheOrigin)
+{
+    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(80.0F, 1.0F, 4.0F), 0.0F);
+    BeginRun({{0, 0, 10}});
+    SlingshotCreature* creature = Creature(Vector3(-12.0F, 0.5F, 0.0F));
+    RopeRenderer* band = Band(Vector3(-12.0F, 0.0F, 0.0F));
+    RunGameFrame(0.02);
+    const Vector3 origin = FieldOf<Vector3>(creature, "launchOrigin");
+    ASSERT_EQ(Vector3(-12.0F, 2.25F, 0.0F), origin);
+    ASSERT_EQ(band, FieldOf<RopeRenderer*>(creature, "band"));
+    ASSERT_NE(nullptr, FieldOf<ContraptionPart*>(creature, "targetPart"));
+    Rigidbody* body = creature->GetComponent<Rigidbody>();
+    ASSERT_TRUE(body->get_isKinematic());
+    band->Grab();
+    creature->SetState(SlingshotCreature::kDrawing);
+    const Vector3& pouch = FieldOf<Vector3>(band, "pullOffset");
+    const auto pouchFrom = [&](Vector3 towardsOrigin)
+    { return creature->get_transform()->get_position() - origin - towardsOrigin * SlingshotCreature::kPouchLead; };
+
+    // The handler is driven by hand at the last frame's 0.02 s.
+    int draws = 0;
+    Vector3 aim;
+    while (creature->get_State() == SlingshotCreature::kDrawing && draws < 100)
+    {
+        EXPECT_FALSE(PlayingClip(m_LevelSounds->creatureLaunch)) << "not before full draw";
+        creature->Draw();
+        ++draws;
+        const float t = 0.02F * static_cast<float>(draws);
+        SCOPED_TRACE(t);
+        const Vector3 p = creature->get_transform()->get_position();
+        const Vector3 back(p.x - origin.x, p.y - origin.y, 0.0F);
+        EXPECT_NEAR(std::min(std::sqrt(17.0F * t), 3.5F), back.get_magnitude(), 1e-3F);
+        EXPECT_FLOAT_EQ(SlingshotCreature::kRestZ, p.z);
+        aim = -back.get_normalized();
+        EXPECT_GT(aim.x, 0.5F) << "aimed at the target to its right";
+        EXPECT_NEAR(0.0F, (pouch - pouchFrom(aim)).get_magnitude(), 1e-4F) << "0.45 further out";
+    }
+    EXPECT_EQ(37, draws) << "full draw after about 0.72 s";
+    ASSERT_EQ(SlingshotCreature::kLaunching, creature->get_State());
+    EXPECT_NEAR(0.0F, (FieldOf<Vector3>(creature, "launchDirection") - aim).get_magnitude(), 1e-4F);
+    EXPECT_FALSE(body->get_isKinematic());
+    EXPECT_TRUE(PlayingClip(m_LevelSounds->creatureLaunch));
+
+    // Passed means beyond the line through the origin across the launch direction, however
+    // far the creature is off to the side.
+    const Vector3 side(-aim.y, aim.x, 0.0F);
+    struct Case
+    {
+        float along; // from the origin along the launch direction
+        float across;
+        bool passed;
+    };
+    for (const Case& c :
+         {Case{-1.0F, 0.0F, false}, Case{-0.1F, 1.0F, false}, Case{0.1F, 1.0F, true}, Case{0.5F, 0.0F, true}})
+    {
+        SCOPED_TRACE(::testing::Message() << c.along << " along, " << c.across << " across");
+        Vector3 at = origin + aim * c.along + side * c.across;
+        at.z = SlingshotCreature::kRestZ;
+        creature->get_transform()->set_position(at);
+        creature->Launch();
+        EXPECT_EQ(c.passed ? SlingshotCreature::kFlying : SlingshotCreature::kLaunching, creature->get_State());
+        EXPECT_EQ(c.passed, band->IsIdle());
+        const Vector3 o(origin.x - at.x, origin.y - at.y, origin.z);
+        EXPECT_NEAR(0.0F, (pouch - pouchFrom(o.get_normalized())).get_magnitude(), 1e-4F);
+    }
 }
 
 TEST_F(SlingshotCreatureTest, BoostAndSplitHappenInOneFrameAndTheClonesFlyOnTurnedByTheirAngles)
