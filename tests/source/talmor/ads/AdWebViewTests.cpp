@@ -1121,6 +1121,12 @@ TEST_F(AdWebViewTest, ALoadReportsEachFailureAndOnlyItsFirstFinish)
     Spin();
     EXPECT_EQ(reports, (std::vector<std::string>{"failed", "failed"})) << "the cancelled load reports nothing";
     EXPECT_EQ(failures.messages.size(), 2u);
+    // The cancel's code counts only in the URL loader's domain.
+    auto* web = dynamic_cast<UIKit::WebView*>(controller.view().GetSubviews().at(0));
+    ASSERT_NE(web, nullptr);
+    web->ReportFailLoad({UIKit::kWebErrorCancelled, "frame", UIKit::kWebKitErrorDomain});
+    EXPECT_EQ(reports, (std::vector<std::string>{"failed", "failed", "failed"}));
+    EXPECT_EQ(failures.messages.size(), 3u);
 
     engine->sitePrefixes[""] = {"Any", true};
     controller.reload();
