@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <utility>
 #include <vector>
 
@@ -138,6 +139,11 @@ std::optional<AdsUtils::Url> AdsUtils::stringToURL(const std::optional<std::stri
     for (unsigned char c : *text)
         if (c <= 0x20 || c >= 0x7f || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^' || c == '`' ||
             c == '{' || c == '|' || c == '}')
+            return std::nullopt;
+    // Every "%" starts an escape of two hex digits.
+    for (size_t at = text->find('%'); at != std::string::npos; at = text->find('%', at + 1))
+        if (at + 2 >= text->size() || !std::isxdigit(static_cast<unsigned char>((*text)[at + 1])) ||
+            !std::isxdigit(static_cast<unsigned char>((*text)[at + 2])))
             return std::nullopt;
     Foundation::URLParts parts;
     const bool absolute = Foundation::ParseURL(*text, parts);

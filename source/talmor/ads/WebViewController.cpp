@@ -653,7 +653,8 @@ void WebViewController::WebViewDidFinishLoad(UIKit::WebView&)
 
 void WebViewController::WebViewDidFailLoadWithError(UIKit::WebView&, const UIKit::WebError& error)
 {
-    if (error.code == UIKit::kWebErrorCancelled)
+    // Only the URL loader's cancel is a load given up for a newer one.
+    if (error.domain == UIKit::kURLErrorDomain && error.code == UIKit::kWebErrorCancelled)
         return;
     lang::log::log(names::kTagWebView, "source/talmor/ads/WebViewController", "didFailLoadWithError", __LINE__,
                    lang::log::LEVEL_ERROR, "webView didFailLoadWithError: %s", error.localizedDescription.c_str());

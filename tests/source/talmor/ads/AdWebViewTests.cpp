@@ -1121,6 +1121,12 @@ TEST_F(AdWebViewTest, ALoadReportsEachFailureAndOnlyItsFirstFinish)
     Spin();
     EXPECT_EQ(reports, (std::vector<std::string>{"failed", "failed"})) << "the cancelled load reports nothing";
     EXPECT_EQ(failures.messages.size(), 2u);
+    // The cancel's code counts only in the URL loader's domain.
+    auto* web = dynamic_cast<UIKit::WebView*>(controller.view().GetSubviews().at(0));
+    ASSERT_NE(web, nullptr);
+    web->ReportFailLoad({UIKit::kWebErrorCancelled, "frame", UIKit::kWebKitErrorDomain});
+    EXPECT_EQ(reports, (std::vector<std::string>{"failed", "failed", "failed"}));
+    EXPECT_EQ(failures.messages.size(), 3u);
 
     engine->sitePrefixes[""] = {"Any", true};
     controller.reload();
@@ -1128,8 +1134,8 @@ TEST_F(AdWebViewTest, ALoadReportsEachFailureAndOnlyItsFirstFinish)
     controller.reload();
     Spin();
     lang::log::removeListener(&failures);
-    EXPECT_EQ(reports, (std::vector<std::string>{"failed", "failed", "loaded"}));
-    EXPECT_EQ(failures.messages.size(), 2u);
+    EXPECT_EQ(reports, (std::vector<std::string>{"failed", "failed", "failed", "loaded"}));
+    EXPECT_EQ(failures.messages.size(), 3u);
 }
 
 TEST_F(AdWebViewTest, TheTalmorBindingTracksAndClickedLinksOpen)
@@ -1167,6 +1173,43 @@ TEST_F(AdWebViewTest, TheTalmorBindingTracksAndClickedLinksOpen)
     listener.events.clear();
     EXPECT_TRUE(scripted.CallNativeFunction("track?type=click&id=a b"));
     EXPECT_EQ(listener.events, std::vector<std::string>());
+}
+
+// A talmor page hears through its own hook when it comes into view and when it leaves; a
+// page without the hook is left alone. An async script waits for the page's next turn.
+TEST_F(AdWebViewTest, ATalmorPageHearsItsVisibilityAndAsyncScriptsWaitTheirTurn)
+{
+    auto view = Load({{"type", "ad"},
+                      {"adType", "banner"},
+                      {"contentType", "rich-media"},
+                      {"content", "https://ads.example/rich"},
+                      {"richMediaStandard", "talmor"}},
+                     0, 0, 320, 50);
+    ScriptedWebPage& scripted = NewestAd().Scripted();
+    ASSERT_TRUE(view->show());
+    Play(0.75);
+    ASSERT_TRUE(view->hide());
+    Play(0.75);
+    Page hooked;
+    hooked.Run(bml::ads::talmorBindingScript());
+    hooked.Run("Talmor.Platform.WebView.onVisibilityChanged = record('visible');");
+    Replay(hooked, scripted.Evaluated());
+    EXPECT_EQ(hooked.Run("heard.join('|')"), "visible(true)|visible(false)");
+    Page unhooked;
+    Replay(unhooked, scripted.Evaluated());
+    EXPECT_EQ(unhooked.Run("heard.length"), "0");
+
+    WebViewController controller;
+    controller.load("https://ads.example/rich");
+    Spin();
+    ASSERT_FALSE(engine->pages.empty());
+    controller.executeJavaScript("heard.push('later');", true);
+    Page page;
+    page.Run("var turns = []; function setTimeout(f, ms) { turns.push(f); }");
+    page.Run(engine->pages.back()->Evaluated().back());
+    EXPECT_EQ(page.Run("heard.length + ' ' + turns.length"), "0 1");
+    page.Run("turns[0]();");
+    EXPECT_EQ(page.Run("heard.join('|')"), "later");
 }
 
 // The page's requests as the controller takes them: with the talmor bridge a track

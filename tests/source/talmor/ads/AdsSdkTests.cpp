@@ -224,16 +224,23 @@ TEST_F(AdsSdkTest, TheBridgePassesReportsOnlyToItsListenerAndCallsOnlyAnAdapter)
     EXPECT_EQ(listener.heard, (std::vector<std::string>{"none", "shown", "done", "click", "640x100",
                                                         "cache https://x/a.mp4 mp4", "open https://x/"}));
 
-    // No such network: the listener hears no ad, and the host's calls reach nothing.
+    // No such network (an empty name looks up "Sdk", here a class that makes no adapter):
+    // the old adapter is detached and gone before the lookup, the listener hears no ad, and
+    // the host's calls reach nothing.
+    ObjC::RegisterClass("Sdk", [] {
+        g_Journal->push_back(FakeAdapter::last == nullptr ? "lookup" : "lookup before release");
+        return std::make_shared<ObjC::Object>();
+    });
     journal.clear();
     listener.heard.clear();
     sdk->load("", "{}");
+    ObjC::UnregisterClass("Sdk");
     EXPECT_EQ(listener.heard, std::vector<std::string>{"none"});
     sdk->poke();
     sdk->present();
     sdk->dismiss();
     sdk->setCachingResult("/tmp/a.mp4", true);
-    EXPECT_EQ(journal, std::vector<std::string>{"setDelegate:nil"}) << "only the old adapter was detached";
+    EXPECT_EQ(journal, (std::vector<std::string>{"setDelegate:nil", "lookup"})) << "only the old adapter was detached";
 
     ObjC::RegisterClass("NoFilesSdk", [] {
         struct Factory : bml::ads::AdsSdkFactory

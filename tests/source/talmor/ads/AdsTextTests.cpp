@@ -96,6 +96,10 @@ TEST(AdsTextTest, TextsBecomeFileAbsoluteOrRelativeUrls)
     ASSERT_TRUE(absolute);
     EXPECT_FALSE(absolute->isRelative);
     EXPECT_FALSE(bml::ads::AdsUtils::stringToURL(std::string("has space")));
+    // Escapes must be whole: "%" and two hex digits.
+    EXPECT_TRUE(bml::ads::AdsUtils::stringToURL(std::string("https://example.com/a%20b%2F")));
+    for (const char* broken : {"https://example.com/%zz", "https://example.com/%4", "a%"})
+        EXPECT_FALSE(bml::ads::AdsUtils::stringToURL(std::string(broken))) << broken;
     EXPECT_FALSE(bml::ads::AdsUtils::stringToURL(std::nullopt));
     // Ads images live in the resources' ads image folder.
     EXPECT_EQ(bml::ads::AdsUtils::pathToImage("ads_skip"), "quillondata/images/ads/ads_skip");

@@ -653,8 +653,10 @@ TEST(VideoViewTest, ThePlayersPropertiesTakeTheLinkRewardAndCompletionSettings)
         // Nothing to add: the text goes unread.
         {{{"uiProperties", "not json"}}, "https://shop.example/", "not json", 0},
         {{{"uiProperties", "not json"}, {"videoCompletePercentage", "80"}}, "https://shop.example/", "not json", 1},
-        // Without properties the settings still reach the player.
+        // Without properties the settings still reach the player; a document that is no
+        // object takes none.
         {{}, "", R"({"linkDisabled":true,"rewardable":false,"videoCompletePercentage":-1})", 0},
+        {{{"uiProperties", "[1]"}, {"rewardable", "true"}}, "https://shop.example/", "[1]", 1},
     };
     for (const auto& c : cases)
     {

@@ -467,3 +467,28 @@ TEST_F(Microblog, AnAnswerAfterTheServiceWentIsDropped)
 }
 
 } // namespace
+
+namespace
+{
+
+// The log-in state and the preferred account come back from the user defaults at start-up
+// and are trusted without asking the system: the first request acts for that account.
+TEST_F(Microblog, TheLoginAndThePreferredAccountSurviveARestart)
+{
+    ObjC::UserDefaults::Standard().SetInteger(bml::TwitterService::kKeyLoggedIn, 1);
+    ObjC::UserDefaults::Standard().SetString(bml::TwitterService::kKeyPreferredAccount, "@second");
+    bml::TwitterService twitter;
+    EXPECT_TRUE(twitter.isLoggedIn());
+    EXPECT_EQ(twitter.preferredAccount().value_or(""), "@second");
+    std::optional<bml::SocialServiceResponse> answer;
+    twitter.startRequest(std::make_shared<bml::SocialGetFriendsRequest>(),
+                         [&](const bml::SocialServiceResponse& r) { answer = r; });
+    ASSERT_TRUE(pumpUntil([&] { return answer.has_value(); }));
+    EXPECT_FALSE(answer->error.has_value());
+    const auto friends = std::dynamic_pointer_cast<bml::SocialGetFriendsResult>(answer->result);
+    ASSERT_NE(friends, nullptr);
+    EXPECT_EQ(friends->friends.size(), 5000u) << "the second account's friends";
+    EXPECT_EQ(service->RejectedSignatures(), 0u);
+}
+
+} // namespace
