@@ -19,12 +19,14 @@
 #include "game/savedata/XmlDataStore.h"
 #include "managed/engine/MonoBehaviour.h"
 
-// The target bit set of the typed operations.
-namespace ProgressTarget
+// The flag word of the typed operations: bit 0 the local store, bit 1 the remote service.
+namespace ProgressFlags
 {
 inline constexpr int32_t Local = 1;
 inline constexpr int32_t Remote = 2;
-} // namespace ProgressTarget
+} // namespace ProgressFlags
+// The same bits under the name most callers use.
+namespace ProgressTarget = ProgressFlags;
 
 // Value callbacks of the readers: void (T value).
 class ProgressIntCallback : public System::MulticastDelegate

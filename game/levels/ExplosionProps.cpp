@@ -139,7 +139,7 @@ void ExplosiveObject::Explode()
     Detonate(this, get_transform()->get_position(), blastRadius, blastEffect,
              [this](ZozezEngine::GameObject* owner, float share) { ApplyBlast(owner, share); }, false);
     CountExplosion();
-    StartFinish();
+    StartCoroutine(StartFinish());
 }
 
 ZozezEngine::GameObject* ExplosiveObject::FindBodyOwner(ZozezEngine::GameObject* object)
@@ -178,7 +178,7 @@ Managed::Enumerator ExplosiveObject::FinishRoutine()
     return Blast::FadeAndDestroy(this, false);
 }
 
-void ExplosiveObject::StartFinish()
+Managed::Enumerator ExplosiveObject::StartFinish()
 {
-    StartCoroutine(FinishRoutine());
+    return FinishRoutine();
 }

@@ -90,7 +90,7 @@ public:
     ZZ_METHOD(CountExplosion);
     Managed::Enumerator FinishRoutine();
     ZZ_METHOD(FinishRoutine);
-    // Starts FinishRoutine on this object.
-    void StartFinish();
+    // The FinishRoutine of this object, for the explosion to start.
+    Managed::Enumerator StartFinish();
     ZZ_METHOD(StartFinish);
 };

@@ -29,6 +29,9 @@ constexpr const char* kObjectivesPanelPath = HudNames::kObjectivesPanel;
 constexpr const char* kChallengesMessage = HudNames::kChallengesMessage;
 // The level's object whose children carry its challenges, in order (numbered 1, 2, ...).
 constexpr const char* kChallengeHolder = "Challenges";
+// The screens' class of a level challenge (its timed and build kinds derive from it), which
+// a cargo zone without a prefab holds as its cargo.
+constexpr const char* kChallengeClass = "LevelChallenge";
 // The level's goal object, whose position the camera's tour ends at.
 constexpr const char* kGoalObject = "Goal";
 // The tag of the level's start object, where the camera's tour begins.

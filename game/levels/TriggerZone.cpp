@@ -19,7 +19,9 @@
 #include "managed/engine/Rigidbody.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
+#include "platform/runtime/Image.h"
 #include "platform/runtime/ManagedException.h"
+#include "platform/runtime/Objects.h"
 #include "platform/runtime/Strings.h"
 
 #include <string>
@@ -31,6 +33,16 @@ namespace
 {
 constexpr float kBlinkMin = 3.0F;
 constexpr float kBlinkMax = 6.0F;
+
+// The collider's level challenge of any kind (the class lives above this library); null
+// without one or while the class is not registered.
+ZozezEngine::Component* ChallengeOf(ZozezEngine::Collider* collider)
+{
+    Managed::Class* klass = Managed::FindClassInAnyImage("", LevelNames::kChallengeClass);
+    if (klass == nullptr || !IsAlive(collider))
+        return nullptr;
+    return collider->GetComponent(static_cast<System::Type*>(Managed::GetTypeObject(klass)));
+}
 } // namespace
 
 ZozezEngine::GameObject* TriggerZone::ChildObject(ZozezEngine::Transform* parent, const char* name)
@@ -142,7 +154,7 @@ void TriggerZone::ReloadCargo()
                                               ZozezEngine::Physics::kInfinity,
                                               ZozezEngine::Physics::kDefaultRaycastLayers) &&
             IsAlive(hit.get_collider()) &&
-            IsAlive(hit.get_collider()->GetComponent(Managed::NewString("LevelChallenge"))))
+            IsAlive(ChallengeOf(hit.get_collider())))
         {
             cargo = hit.get_collider()->get_gameObject();
             if (auto* body = cargo->GetComponent<ZozezEngine::Rigidbody>(); IsAlive(body))

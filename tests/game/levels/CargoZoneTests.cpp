@@ -273,9 +273,9 @@ TEST_F(CargoZoneTest, AReleaseSoundsOnlyFromAShownFaceAndCountsOnlyInALevelWithA
     }
 }
 
-// Without a prefab the zone holds the challenge found in front of it, kinematic, its top at
-// the zone's centre; a cargo that is a level trigger stays through reloads and no prefab copy
-// joins it.
+// Without a prefab the zone holds the challenge found in front of it (of any challenge kind;
+// a body without one is not taken), kinematic, its top at the zone's centre; a cargo that is
+// a level trigger stays through reloads and no prefab copy joins it.
 TEST_F(CargoZoneTest, AZoneHoldsTheChallengeInFrontOrKeepsACargoThatIsALevelTrigger)
 {
     TriggerZone* searching = Zone(0, nullptr, false);
@@ -287,10 +287,13 @@ TEST_F(CargoZoneTest, AZoneHoldsTheChallengeInFrontOrKeepsACargoThatIsALevelTrig
     zoneObject->set_layer(2); // out of the default raycast layers, as its own hit would end the search
     searching->cargoPrefab = nullptr;
     GameObject* challenge = Body(Vector3(0.3F, 5.2F, 3.0F), 1.0F);
-    challenge->AddComponent<LevelChallenge>();
     challenge->GetComponent<Rigidbody>()->set_useGravity(false);
     zoneObject->SetActive(true);
     RunGameFrame(0.02);
+    searching->ReloadCargo();
+    EXPECT_EQ(nullptr, FieldOf<GameObject*>(searching, "cargo")) << "a body that is no challenge";
+    EXPECT_FALSE(challenge->GetComponent<Rigidbody>()->get_isKinematic());
+    challenge->AddComponent<TimedChallenge>();
     searching->ReloadCargo();
     EXPECT_EQ(challenge, FieldOf<GameObject*>(searching, "cargo"));
     EXPECT_TRUE(challenge->GetComponent<Rigidbody>()->get_isKinematic());
