@@ -803,6 +803,31 @@ TEST_F(MessagingTest, AFailedMailboxStepIsRepeatedAlone)
     }
 }
 
+// A sync started from the state callback as the full sync reports Synced is the first unread
+// sync, not a second read of the older messages.
+TEST_F(MessagingTest, ASyncStartedFromTheSyncedReportReadsWhatIsUnread)
+{
+    // The own actor's node is learnt first, so that each step below is one request.
+    messaging->fetch(Messaging::ActorHandle("u"), "unread", Messaging::FetchForward, 0, Fetched("read"), Err("read"));
+    ASSERT_TRUE(Events(1));
+    bml::Mailbox mailbox(identity.get());
+    const std::string unread = "/messaging/1.0/actor/u/message/unread";
+    const std::string older = "/messaging/1.0/actor/u/message";
+    const size_t unreadBefore = service->Count(unread);
+    const size_t olderBefore = service->Count(older);
+    std::vector<int> states;
+    mailbox.setStateChangedCallback([&](bml::Mailbox::StateType s) {
+        states.push_back(s);
+        if (s == bml::Mailbox::Synced && states.size() == 2)
+            mailbox.sync();
+    });
+    mailbox.sync();
+    ASSERT_TRUE(PumpUntil([&] { return states.size() == 4; }));
+    EXPECT_EQ(states, (std::vector<int>{1, 2, 1, 2}));
+    EXPECT_EQ(service->Count(unread), unreadBefore + 2);
+    EXPECT_EQ(service->Count(older), olderBefore + 1);
+}
+
 // A send or an erase the service refuses reaches its error callback in the mailbox's terms,
 // and a refused erase leaves the list as it was.
 TEST_F(MessagingTest, RefusedSendsAndErasesReportTheMailboxCodes)

@@ -299,6 +299,15 @@ TEST_F(Graph, ApplicationRequestsAndTheirCancellation)
     EXPECT_EQ(fields.at("data"), "d");
     const auto names = graph->FieldNames("/dialog/apprequests").back();
     EXPECT_EQ(std::count(names.begin(), names.end(), "to"), 1);
+    EXPECT_EQ(fields.count("frictionless"), 0u) << "only a frictionless request keeps its recipients";
+    // A frictionless request goes to the ids under "to" with the dialog's recipient cache.
+    request.interactionMode = bml::Social::InteractionFrictionless;
+    request.customParams.clear();
+    ask<bml::Social::Response>([&](auto done) { social.sendAppRequest(request, bml::Social::Facebook, done); });
+    const auto frictionless = graph->Fields("/dialog/apprequests").back();
+    EXPECT_EQ(frictionless.at("to"), "1,2");
+    EXPECT_EQ(frictionless.at("frictionless"), "1");
+    EXPECT_EQ(frictionless.count("suggestions"), 0u);
     struct Case
     {
         bool completed;

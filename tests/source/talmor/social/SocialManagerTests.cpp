@@ -84,8 +84,11 @@ TEST_F(SocialTest, OpenedUrlsReachEveryServiceAndAnUnknownSecretIsLogged)
     log.records.clear();
     bml::SocialServiceManager::setClientSecret("s1", "KakaoTalk");
     bml::SocialServiceManager::setClientSecret("s2", "Kakao");
+    // The facade hands the secret on under the service's name.
+    bml::Social::setClientSecret(bml::Social::KakaoTalk, "s3");
+    bml::Social::setClientSecret(bml::Social::Facebook, "s4");
     bml::SocialServiceManager::registerServiceClass("KakaoTalkService", {});
-    EXPECT_EQ(secrets, std::vector<std::string>{"s1"});
+    EXPECT_EQ(secrets, (std::vector<std::string>{"s1", "s3"}));
     EXPECT_FALSE(log.contains("SocialServiceManager - unsupported service KakaoTalk to setClientSecret"));
     EXPECT_TRUE(log.contains("SocialServiceManager - unsupported service Kakao to setClientSecret"));
 }
