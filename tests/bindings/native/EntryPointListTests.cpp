@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -615,6 +616,51 @@ TEST(EntryPointListTest, ContainerFamiliesAreTheSDKsListsAndFiveMaps)
     std::set_intersection(sized.begin(), sized.end(), cleared.begin(), cleared.end(),
                           std::inserter(found, found.begin()));
     EXPECT_EQ(found, families);
+}
+
+// Function-pointer stubs: the registration hooks pass 11, 3, 1 and 1 callbacks, and each
+// director's connection passes its object and then one pointer per hook of the class.
+TEST(EntryPointListTest, ConnectionStubsPassOnePointerPerHook)
+{
+    std::ifstream in(ZZ_BML_PROXIES);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::regex declaration(R"(static void (\w+)\(([^)]*)\);)");
+    std::map<std::string, int> pointers;
+    for (std::sregex_iterator it(text.begin(), text.end(), declaration), end; it != end; ++it)
+    {
+        const std::string name = (*it)[1].str();
+        const std::string params = (*it)[2].str();
+        if (name.ends_with("_director_connect") || name.rfind("SWIGRegister", 0) == 0)
+            pointers[name] = static_cast<int>(std::count(params.begin(), params.end(), '*'));
+    }
+    const std::map<std::string, int> expected = {
+        {"SWIGRegisterExceptionCallbacks_Bml", 11},
+        {"SWIGRegisterExceptionArgumentCallbacks_Bml", 3},
+        {"SWIGRegisterStringCallback_Bml", 1},
+        {"SWIGRegisterPendingReportCallback_Bml", 1},
+        // The object itself comes first.
+        {"Flow_director_connect", 1 + 6},
+        {"TestDevice_director_connect", 1 + 1},
+        {"ServiceIdentity_director_connect", 1 + 10},
+        {"ServiceAds_director_connect", 1 + 5},
+        {"AgeGenderQuery_director_connect", 1 + 2},
+        {"ServiceAssets_director_connect", 1 + 4},
+        {"ServiceFriends_director_connect", 1 + 8},
+        {"ServiceFriendsCache_director_connect", 1 + 1},
+        {"ServiceLeaderboard_director_connect", 1 + 4},
+        {"ServiceOfflineMatchmaker_director_connect", 1 + 3},
+        {"ServiceMailbox_director_connect", 1 + 6},
+        {"ServiceMessaging_director_connect", 1 + 12},
+        {"ServiceNotifications_director_connect", 1 + 2},
+        {"ServicePayment_director_connect", 1 + 14},
+        {"Social_director_connect", 1 + 7},
+        {"ServiceStorage_director_connect", 1 + 7},
+        {"ServiceTime_director_connect", 1 + 2},
+        {"ServiceNetworkTime_director_connect", 1 + 2},
+        {"Channel_director_connect", 1 + 3},
+        {"ServiceOnlineMatchmaker_director_connect", 1 + 3},
+    };
+    EXPECT_EQ(pointers, expected);
 }
 
 TEST(EntryPointListTest, TheSocialServiceIsFramedByItsConstants)
