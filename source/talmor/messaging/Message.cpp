@@ -91,13 +91,13 @@ std::string ActorHandle::toActorId() const
 
 struct ActorPermissions::Impl
 {
-    std::map<std::string, PermissionType> permissions;
+    std::map<std::string, int> permissions;
 };
 
 ActorPermissions::ActorPermissions() : m_Impl(std::make_unique<Impl>()) {}
 ActorPermissions::ActorPermissions(const ActorPermissions& other) : m_Impl(std::make_unique<Impl>(*other.m_Impl)) {}
 ActorPermissions::~ActorPermissions() = default;
-const std::map<std::string, PermissionType>& ActorPermissions::getPermissions() const { return m_Impl->permissions; }
+const std::map<std::string, int>& ActorPermissions::getPermissions() const { return m_Impl->permissions; }
 
 struct ActorInfo::Impl
 {
@@ -131,7 +131,7 @@ void ActorPermissions::setPermission(const std::string& accountId, int permissio
         throw Exception("ActorPermission::setPermission: Invalid 'accountId' parameter.", -1);
     if (static_cast<unsigned>(permission) > 3)
         throw Exception("ActorPermission::setPermission: Invalid 'permissions' parameter.", -1);
-    m_Impl->permissions.emplace(accountId, static_cast<PermissionType>(permission));
+    m_Impl->permissions.emplace(accountId, permission);
 }
 
 void ActorPermissions::removePermission(const std::string& accountId)

@@ -255,7 +255,7 @@ std::vector<util::JSON> writePermissions(const messaging::ActorPermissions& perm
     entries.reserve(permissions.getPermissions().size());
     for (const auto& [accountId, permission] : permissions.getPermissions())
     {
-        const char* attributes = attributesOf(permission);
+        const char* attributes = attributesOf(static_cast<messaging::PermissionType>(permission));
         if (attributes == nullptr)
             continue;
         util::JSON entry;

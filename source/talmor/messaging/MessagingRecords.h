@@ -53,8 +53,9 @@ public:
     // outside 0 to 3, leaving the map unchanged.
     void setPermission(const std::string& accountId, int permission);
     void removePermission(const std::string& accountId);
-    // Account id to permission; the object's own map, so later changes show.
-    const std::map<std::string, PermissionType>& getPermissions() const;
+    // Account id to permission (a PermissionType value); the object's own map, so later
+    // changes show.
+    const std::map<std::string, int>& getPermissions() const;
 
     struct Impl;
 

@@ -120,38 +120,34 @@ TEST_F(MessagingValues, HandlesPermissionsAndFetchRecords)
               "System.ArgumentNullException: bml::Messaging::ActorHandle const & type is null");
 
     Bml::Messaging_ActorPermissions* permissions = Bml::Messaging_ActorPermissions::New();
-    using Permission = Bml::Messaging_PermissionType;
-    // The map is the object's own: a view taken first shows every later change.
-    Bml::MessagingPermissionDict* view = permissions->GetPermissions();
+    // The map is the object's own, seen as an integer dictionary: a view taken first shows
+    // every later change.
+    Bml::IntDict* view = permissions->GetPermissions();
     permissions->SetPermission(S("a"), 1);
     permissions->SetPermission(S("a"), 3);
-    EXPECT_EQ(view->get_Item(S("a")), Permission::PermissionRead) << "the first permission stays";
+    EXPECT_EQ(view->get_Item(S("a")), 1) << "the first permission stays";
     permissions->RemovePermission(S("a"));
     permissions->RemovePermission(S("nobody"));
     EXPECT_EQ(view->get_Count(), 0);
     permissions->SetPermission(S("a"), 2);
-    EXPECT_EQ(view->get_Item(S("a")), Permission::PermissionWrite);
-    EXPECT_EQ(Bml::MessagingPermissionDict::getCPtr(permissions->GetPermissions()),
-              Bml::MessagingPermissionDict::getCPtr(view));
-    // The view's values are the enumeration, read from and written into the record's map.
+    EXPECT_EQ(view->get_Item(S("a")), 2);
+    EXPECT_EQ(Bml::IntDict::getCPtr(permissions->GetPermissions()), Bml::IntDict::getCPtr(view));
+    // The view's values are read from and written into the record's map.
     const auto& native = static_cast<const bml::Messaging::ActorPermissions*>(
                              Bml::Messaging_ActorPermissions::getCPtr(permissions))->getPermissions();
-    view->Add(S("b"), Permission::PermissionReadWrite);
+    view->Add(S("b"), 3);
     EXPECT_EQ(native.at("b"), bml::Messaging::PermissionType::PermissionReadWrite);
-    System::Collections::Generic::List<Permission>* values = view->get_Values();
+    System::Collections::Generic::List<int32_t>* values = view->get_Values();
     ASSERT_EQ(values->get_Count(), 2);
-    EXPECT_EQ(values->Get(0), Permission::PermissionWrite);
-    EXPECT_EQ(values->Get(1), Permission::PermissionReadWrite);
-    EXPECT_EQ(Describe(Raised([&] { view->Add(S("b"), Permission::PermissionNone); })),
+    EXPECT_EQ(values->Get(0), 2);
+    EXPECT_EQ(values->Get(1), 3);
+    EXPECT_EQ(Describe(Raised([&] { view->Add(S("b"), 0); })),
               "System.ArgumentOutOfRangeException: Argument is out of range.");
     EXPECT_EQ(Describe(Raised([&] { view->get_Item(S("nobody")); })),
               "System.ArgumentOutOfRangeException: Argument is out of range.");
-    EXPECT_EQ(Describe(Raised([] { Bml::MessagingPermissionDict::New(static_cast<Bml::MessagingPermissionDict*>(nullptr)); })),
-              "System.ArgumentNullException: std::map< std::string,enum bml::Messaging::PermissionType,std::less< "
-              "std::string > > const & type is null");
     EXPECT_TRUE(view->Remove(S("b")));
     view->Dispose();
-    EXPECT_EQ(permissions->GetPermissions()->get_Item(S("a")), Permission::PermissionWrite) << "the view owned nothing";
+    EXPECT_EQ(permissions->GetPermissions()->get_Item(S("a")), 2) << "the view owned nothing";
     // The SDK's refusals arrive as managed exceptions.
     EXPECT_EQ(Describe(Raised([&] { permissions->SetPermission(S("b"), -1); })),
               "System.SystemException: ActorPermission::setPermission: Invalid 'permissions' parameter.");
@@ -166,7 +162,7 @@ TEST_F(MessagingValues, HandlesPermissionsAndFetchRecords)
     properties->Add(S("colour"), S("red"));
     Bml::Messaging_ActorInfo* info =
         Bml::Messaging_ActorInfo::New(S("owner-1"), relations, properties, permissions, S("meta"), 12);
-    EXPECT_EQ(info->GetPermissions()->GetPermissions()->get_Item(S("a")), Permission::PermissionWrite);
+    EXPECT_EQ(info->GetPermissions()->GetPermissions()->get_Item(S("a")), 2);
     EXPECT_EQ(Managed::ToUtf8(info->GetOwnerAccountId()), "owner-1");
     EXPECT_EQ(Managed::ToUtf8(info->GetMetadata()), "meta");
     EXPECT_EQ(info->GetEntitySize(), 12);
@@ -181,7 +177,7 @@ TEST_F(MessagingValues, HandlesPermissionsAndFetchRecords)
     Bml::Messaging_ActorPermissions* permissionsCopy = Bml::Messaging_ActorPermissions::New(permissions);
     permissions->SetPermission(S("late"), 1);
     EXPECT_FALSE(permissionsCopy->GetPermissions()->ContainsKey(S("late")));
-    EXPECT_EQ(permissionsCopy->GetPermissions()->get_Item(S("a")), Permission::PermissionWrite);
+    EXPECT_EQ(permissionsCopy->GetPermissions()->get_Item(S("a")), 2);
     EXPECT_EQ(Managed::ToUtf8(infoCopy->GetOwnerAccountId()), "owner-1");
     EXPECT_EQ(Managed::ToUtf8(infoCopy->GetProperties()->get_Item(S("colour"))), "red");
     EXPECT_EQ(infoCopy->GetEntitySize(), 12);
@@ -200,7 +196,7 @@ TEST_F(MessagingValues, HandlesPermissionsAndFetchRecords)
               "System.ArgumentNullException: bml::Messaging::ActorInfo const & type is null");
     // The permissions are the description's own: disposing their proxy leaves them.
     info->GetPermissions()->Dispose();
-    EXPECT_EQ(info->GetPermissions()->GetPermissions()->get_Item(S("a")), Permission::PermissionWrite);
+    EXPECT_EQ(info->GetPermissions()->GetPermissions()->get_Item(S("a")), 2);
 
     Bml::Messages* none = Bml::Messages::New();
     Bml::Messaging_FetchResponse* response = Bml::Messaging_FetchResponse::New(user, none, S("c7"));

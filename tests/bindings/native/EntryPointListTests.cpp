@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -474,11 +475,13 @@ TEST(EntryPointListTest, StubsStandInTheOrderOfTheirEntryPoints)
     std::vector<std::string> stubs;
     for (std::sregex_iterator it(body.begin(), body.end(), stub), last; it != last; ++it)
         stubs.push_back((*it)[1].str());
+    // The fourth hook takes back the report of a managed answer a director refused.
     const std::vector<std::string> hooks = {"SWIGRegisterExceptionCallbacks_Bml",
                                             "SWIGRegisterExceptionArgumentCallbacks_Bml",
-                                            "SWIGRegisterStringCallback_Bml"};
+                                            "SWIGRegisterStringCallback_Bml",
+                                            "SWIGRegisterPendingReportCallback_Bml"};
     ASSERT_GT(stubs.size(), hooks.size() + 1);
-    EXPECT_EQ(std::vector<std::string>(stubs.begin(), stubs.begin() + 3), hooks);
+    EXPECT_EQ(std::vector<std::string>(stubs.begin(), stubs.begin() + 4), hooks);
     std::vector<std::string> entryStubs;
     for (const std::string& name : stubs)
     {
@@ -494,6 +497,170 @@ TEST(EntryPointListTest, StubsStandInTheOrderOfTheirEntryPoints)
     EXPECT_TRUE(mismatch.first == entryStubs.end())
         << "stub " << *mismatch.first << " stands where " << *mismatch.second << " is expected (index "
         << (mismatch.first - entryStubs.begin()) << ")";
+}
+
+// The managed API calls some operations by names of its own: each such entry point stands
+// beside the one the native layer names, over the same operation. Both stay.
+TEST(EntryPointListTest, SecondNamesStandBesideTheNamesTheyShare)
+{
+    struct Pair
+    {
+        const char* second;
+        const char* first;
+    };
+    const Pair pairs[] = {
+        {"Identity_loginWithUI", "Identity_showLoginUI"},
+        {"Identity_validateNickname", "Identity_validateNickName"},
+        {"TestDevice_getDeviceName", "TestDevice_getShortDeviceId"},
+        {"User_SocialNetworkProfile_describe", "User_SocialNetworkProfile_toString"},
+        {"User_describe", "User_toString"},
+        {"User_AvatarAsset_avatarId_set", "User_AvatarAsset_id_set"},
+        {"User_AvatarAsset_avatarId_get", "User_AvatarAsset_id_get"},
+        {"Social_Response_code_set", "Social_Response_result_set"},
+        {"Social_Response_code_get", "Social_Response_result_get"},
+        {"Social_SharingRequest_imageURL_set", "Social_SharingRequest_imageUrl_set"},
+        {"Social_SharingRequest_imageURL_get", "Social_SharingRequest_imageUrl_get"},
+        {"Social_SharingRequest_twitterMentions_set", "Social_SharingRequest_twitterMention_set"},
+        {"Social_SharingRequest_twitterMentions_get", "Social_SharingRequest_twitterMention_get"},
+        {"Social_SharingRequest_weiboMentions_set", "Social_SharingRequest_weiboMention_set"},
+        {"Social_SharingRequest_weiboMentions_get", "Social_SharingRequest_weiboMention_get"},
+        {"Variant_asString", "Variant_getString"},
+        {"Variant_asInt64", "Variant_getInteger"},
+        {"Variant_asDouble", "Variant_getDouble"},
+        {"Variant_asBool", "Variant_getBool"},
+        {"Ads_start", "Ads_startSession"},
+        {"Ads_setCustomParams", "Ads_setCustomParameters"},
+        {"Ads_setPlacementParams", "Ads_setPlacementParameters"},
+        {"Ads_addOpenLinkCallback", "Ads_addLinkHandler"},
+        {"Ads_setRewardResultCallback", "Ads_setRewardCallback"},
+        {"Ads_trackEvent", "Ads_trackEvent__SWIG_0"},
+        {"Ads_load", "Ads_refresh"},
+        {"Ads_setPlacementRequestParams", "Ads_setPlacementRequestParameters"},
+        {"AppTrack_Params_sdk_set", "AppTrack_Params_name_set"},
+        {"AppTrack_Params_sdk_get", "AppTrack_Params_name_get"},
+        {"Assets_getFilePath", "Assets_getLocalPath"},
+        {"Assets_getFileHash", "Assets_getLocalHash"},
+        {"Assets_fetchInfo__SWIG_0", "Assets_fetchAssetInfo__SWIG_0"},
+        {"Assets_fetchInfo__SWIG_1", "Assets_fetchAssetInfo__SWIG_1"},
+        {"FriendsCache_refresh", "FriendsCache_initialize"},
+        {"Mailbox_setMessagesChangedCallback", "Mailbox_setMessagesReceivedCallback"},
+        {"Mailbox_send", "Mailbox_sendMessage"},
+        {"Mailbox_erase", "Mailbox_deleteMessage"},
+        {"Mailbox_startMonitoring", "Mailbox_startPolling"},
+        {"Mailbox_stopMonitoring", "Mailbox_stopPolling"},
+        {"Payment_consumeVoucher__SWIG_0", "Payment_consume__SWIG_0"},
+        {"Payment_consumeVoucher__SWIG_1", "Payment_consume__SWIG_1"},
+        {"Payment_consumeVoucher__SWIG_2", "Payment_consume__SWIG_2"},
+        {"Payment_moveWallet__SWIG_0", "Payment_move__SWIG_0"},
+        {"Payment_moveWallet__SWIG_1", "Payment_move__SWIG_1"},
+        {"Payment_moveWallet__SWIG_2", "Payment_move__SWIG_2"},
+        {"NetworkTime_sync", "NetworkTime_synchronize"},
+        {"UserProfile_FIRST_NAME_get", "UserProfile_firstNameKey_get"},
+        {"UserProfile_LAST_NAME_get", "UserProfile_lastNameKey_get"},
+        {"UserProfile_BIRTHDAY_get", "UserProfile_birthdayKey_get"},
+        {"UserProfile_getAttribute", "UserProfile_getPersonalData"},
+        {"UserProfile_setAttribute", "UserProfile_setPersonalData"},
+        {"UserProfile_getAttributes", "UserProfile_getPersonalDataMap"},
+        {"UserProfile_getPhoneNumberAttributes", "UserProfile_getPhoneNumberData"},
+        {"UserProfile_setPhoneNumberAttribute", "UserProfile_setPhoneNumberData"},
+        {"UserProfile_getFacebookAttributes", "UserProfile_getFacebookData"},
+        {"UserProfile_getAvatarUrl", "UserProfile_getAvatarPath"},
+        {"UserProfile_setAvatarUrl", "UserProfile_setAvatarPath"},
+        {"Channel_Params_viewSetting_set", "Channel_Params_text1_set"},
+        {"Channel_Params_viewSetting_get", "Channel_Params_text1_get"},
+        {"Channel_Params_entryPoint_set", "Channel_Params_text2_set"},
+        {"Channel_Params_entryPoint_get", "Channel_Params_text2_get"},
+        {"Channel_Params_viewOption_set", "Channel_Params_option_set"},
+        {"Channel_Params_viewOption_get", "Channel_Params_option_get"},
+        {"Channel_Params_videoId_set", "Channel_Params_channelId_set"},
+        {"Channel_Params_videoId_get", "Channel_Params_channelId_get"},
+        {"Channel_setAudioActionCallback", "Channel_setAudioActionHandler"},
+        {"Channel_load", "Channel_openChannelView"},
+        {"Channel_openLink__SWIG_0", "Channel_openVideo__SWIG_0"},
+        {"Channel_openLink__SWIG_1", "Channel_openVideo__SWIG_1"},
+        {"Channel_openLink__SWIG_2", "Channel_openVideo__SWIG_2"},
+        {"Channel_openLink__SWIG_3", "Channel_openVideo__SWIG_3"},
+        {"Channel_openLink__SWIG_4", "Channel_openVideo__SWIG_4"},
+        {"Channel_openLink__SWIG_5", "Channel_openVideo__SWIG_5"},
+        {"Channel_openLink__SWIG_6", "Channel_openVideo__SWIG_6"},
+        {"Flow_getSessionId", "Flow_getFlowId"},
+        {"Flow_setConnectionStateCallback", "Flow_setConnectionStateChangedCallback"},
+        {"Flow_setDataCallback", "Flow_setDataReceivedCallback"},
+        {"Flow_setParticipantCallback", "Flow_setParticipantStateChangedCallback"},
+        {"Flow_Participant_state_set", "Flow_Participant_status_set"},
+        {"Flow_Participant_state_get", "Flow_Participant_status_get"},
+    };
+    const std::set<std::string> declared = Matches(ZZ_BML_ENTRY_POINTS, std::regex(R"(\b(CSharp_\w+)\()"));
+    ASSERT_GT(declared.size(), 100u) << ZZ_BML_ENTRY_POINTS;
+    for (const Pair& pair : pairs)
+    {
+        EXPECT_TRUE(declared.count(std::string("CSharp_") + pair.second)) << pair.second << " is gone";
+        EXPECT_TRUE(declared.count(std::string("CSharp_") + pair.first)) << pair.first << " is gone";
+    }
+}
+
+// The container families, exactly: lists of the SDK's records, enumerations, texts and bytes,
+// and the five maps. Actor permissions are an integer map, not a family of their own.
+TEST(EntryPointListTest, ContainerFamiliesAreTheSDKsListsAndFiveMaps)
+{
+    const std::set<std::string> families = {
+        "StringList", "ByteList", "Users", "UserSocialNetworks", "UserSocialNetworkProfiles", "UserAvatarAssets",
+        "SocialUsers", "SocialServices", "SocialSharingResponses", "PaymentBalances", "PaymentVouchers",
+        "PaymentProducts", "LeaderboardScores", "LeaderboardResults", "Messages", "MessagingFetchRequests",
+        "MessagingFetchResponses", "FlowParticipants",
+        "StringDict", "IntDict", "VariantDict", "AssetsInfoDict", "AppTrackEventDict"};
+    // Every family has a size and an emptying operation; no record class has both.
+    const std::set<std::string> sized = Matches(ZZ_BML_ENTRY_POINTS, std::regex(R"(\bCSharp_(\w+)_size\()"));
+    const std::set<std::string> cleared = Matches(ZZ_BML_ENTRY_POINTS, std::regex(R"(\bCSharp_(\w+)_Clear\()"));
+    std::set<std::string> found;
+    std::set_intersection(sized.begin(), sized.end(), cleared.begin(), cleared.end(),
+                          std::inserter(found, found.begin()));
+    EXPECT_EQ(found, families);
+}
+
+// Function-pointer stubs: the registration hooks pass 11, 3, 1 and 1 callbacks, and each
+// director's connection passes its object and then one pointer per hook of the class.
+TEST(EntryPointListTest, ConnectionStubsPassOnePointerPerHook)
+{
+    std::ifstream in(ZZ_BML_PROXIES);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::regex declaration(R"(static void (\w+)\(([^)]*)\);)");
+    std::map<std::string, int> pointers;
+    for (std::sregex_iterator it(text.begin(), text.end(), declaration), end; it != end; ++it)
+    {
+        const std::string name = (*it)[1].str();
+        const std::string params = (*it)[2].str();
+        if (name.ends_with("_director_connect") || name.rfind("SWIGRegister", 0) == 0)
+            pointers[name] = static_cast<int>(std::count(params.begin(), params.end(), '*'));
+    }
+    const std::map<std::string, int> expected = {
+        {"SWIGRegisterExceptionCallbacks_Bml", 11},
+        {"SWIGRegisterExceptionArgumentCallbacks_Bml", 3},
+        {"SWIGRegisterStringCallback_Bml", 1},
+        {"SWIGRegisterPendingReportCallback_Bml", 1},
+        // The object itself comes first.
+        {"Flow_director_connect", 1 + 6},
+        {"TestDevice_director_connect", 1 + 1},
+        {"ServiceIdentity_director_connect", 1 + 10},
+        {"ServiceAds_director_connect", 1 + 5},
+        {"AgeGenderQuery_director_connect", 1 + 2},
+        {"ServiceAssets_director_connect", 1 + 4},
+        {"ServiceFriends_director_connect", 1 + 8},
+        {"ServiceFriendsCache_director_connect", 1 + 1},
+        {"ServiceLeaderboard_director_connect", 1 + 4},
+        {"ServiceOfflineMatchmaker_director_connect", 1 + 3},
+        {"ServiceMailbox_director_connect", 1 + 6},
+        {"ServiceMessaging_director_connect", 1 + 12},
+        {"ServiceNotifications_director_connect", 1 + 2},
+        {"ServicePayment_director_connect", 1 + 14},
+        {"Social_director_connect", 1 + 7},
+        {"ServiceStorage_director_connect", 1 + 7},
+        {"ServiceTime_director_connect", 1 + 2},
+        {"ServiceNetworkTime_director_connect", 1 + 2},
+        {"Channel_director_connect", 1 + 3},
+        {"ServiceOnlineMatchmaker_director_connect", 1 + 3},
+    };
+    EXPECT_EQ(pointers, expected);
 }
 
 TEST(EntryPointListTest, TheSocialServiceIsFramedByItsConstants)
