@@ -202,9 +202,13 @@ Managed::Enumerator RewardDisplay::PlayClaim()
     if (labelChild != nullptr)
         if (auto* label = labelChild->get_gameObject()->GetComponent<ZozezEngine::TextMesh>(); ZozezEngine::IsAlive(label))
         {
+            // Every placeholder of the label is replaced.
             std::string text = label->get_text() != nullptr ? Managed::ToUtf8(label->get_text()) : std::string();
-            if (const size_t at = text.find(kPlaceholder); at != std::string::npos)
-                text.replace(at, std::string(kPlaceholder).size(), kClaimedText);
+            const std::string placeholder = kPlaceholder;
+            const std::string replacement = kClaimedText;
+            for (size_t at = text.find(placeholder); at != std::string::npos;
+                 at = text.find(placeholder, at + replacement.size()))
+                text.replace(at, placeholder.size(), replacement);
             label->set_text(Managed::NewString(text.c_str()));
         }
     if (ZozezEngine::IsAlive(animation) && animation->Play(Managed::NewString(kClaimAnimation)))

@@ -369,7 +369,7 @@ TEST_F(CompanionRewardTest, TheClaimAnimatesOnlyWithBothChildrenAndDoesNotSaveTh
             GameObject* labelObject = Make(RewardDisplay::kClaimLabel);
             labelObject->get_transform()->set_parent(claim->get_transform());
             label = labelObject->AddComponent<TextMesh>();
-            label->set_text(Str(std::string("got ") + RewardDisplay::kPlaceholder + "!"));
+            label->set_text(Str(std::string(RewardDisplay::kPlaceholder) + ": got " + RewardDisplay::kPlaceholder + "!"));
         }
         GrubsaveReward::Store(3, 2);
         object->SetActive(true);
@@ -381,7 +381,9 @@ TEST_F(CompanionRewardTest, TheClaimAnimatesOnlyWithBothChildrenAndDoesNotSaveTh
         if (!withLabel)
             continue;
         EXPECT_TRUE(display->claimed);
-        EXPECT_EQ(std::string("got ") + RewardDisplay::kClaimedText + "!", Utf8(label->get_text()));
+        EXPECT_EQ(std::string(RewardDisplay::kClaimedText) + ": got " + RewardDisplay::kClaimedText + "!",
+                  Utf8(label->get_text()))
+            << "every placeholder is replaced";
         // A reward stored while the claim plays is granted by the next press.
         GrubsaveReward::Store(2, 5);
         const int32_t counted = GameProgress::GetTrackedCountD();

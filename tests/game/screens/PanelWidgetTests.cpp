@@ -731,6 +731,10 @@ TEST_F(ScreenTest, TheLinkButtonsCallTheMenuAndAreRebuiltOnlyWhenTheLanguageCros
     title->set_name(Str("not the menu"));
     EXPECT_EQ(0u, RaisedBy([&] { group->AddButton("LinkP", "OpenLink0"); }).find("System.NullReferenceException"));
     title->set_name(Str(LinkButtonGroup::kMenuObject));
+    // Destroyed, the group no longer hears the language.
+    const int listening = Managed::GetDelegateCallCount(Localization::LanguageChanged);
+    ZozezEngine::Object::DestroyImmediate(object);
+    EXPECT_EQ(listening - 1, Managed::GetDelegateCallCount(Localization::LanguageChanged));
 
     // The shipped data: the title scene holds its menu on the object of that name, and the
     // resource folder has a prefab of each button's name, a widget drawn from the atlas.
