@@ -1063,8 +1063,60 @@ TEST_F(LevelResultTest, TheEpisodeEndButtonMarksTheMapReachedForTheLevelSelectio
         if (c.shown)
         {
             EXPECT_FLOAT_EQ(-8.0F, button->get_transform()->get_localPosition().z) << "moved towards the camera";
+            // Each information overlay lays the bar out again; the button stays where it came to.
+            scene.screen->ReturnFromOverlay();
+            scene.screen->ReturnFromOverlay();
+            EXPECT_FLOAT_EQ(-8.0F, button->get_transform()->get_localPosition().z) << "moved once only";
         }
         scene.root->SetActive(false);
+    }
+}
+
+// The map button loads the flow's map target in mode 5, on level 14 of groups 4 and 5 the extra
+// target at its first page; the extra button loads the extra target.
+TEST_F(LevelResultTest, TheMapAndExtraButtonsLoadTheirTargetsThroughTheFlow)
+{
+    while (m_Data->groups->get_Count() < 5)
+        AddGroup(5, 8, "F" + std::to_string(m_Data->groups->get_Count()));
+    struct Case
+    {
+        const char* what;
+        int32_t groupIndex;
+        int32_t level;
+        bool extraButton;
+        const char* scene;
+        int32_t page;
+    } cases[] = {
+        {"map button on a last level", 2, 18, false, "Map", 2},
+        {"map button on level 14 of group 4", 4, 13, false, "Extra", 0},
+        {"map button on level 14 of group 5", 5, 13, false, "Extra", 0},
+        {"map button on level 14 of group 3", 3, 13, false, "Map", 2},
+        {"extra button", 2, 18, true, "Extra", 2},
+    };
+    int made = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LevelSet* group = AddGroup(20, 8, "T" + std::to_string(made++));
+        group->index = c.groupIndex;
+        group->cutsceneB = Str("Extra");
+        group->cutsceneC = Str("Map");
+        m_Group = group;
+        m_Flow->SelectGroup(group);
+        Enter(c.level);
+        FieldOf<int32_t>(m_Flow, "cutsceneArgument") = 2;
+        ResultScene scene = Build(false);
+        if (c.extraButton)
+            scene.screen->OnOpenExtra();
+        else
+            scene.screen->OnOpenMap();
+        EXPECT_TRUE(m_Loading->get_IsLoading());
+        EXPECT_EQ(c.scene, Utf8(FieldOf<System::String*>(m_Loading, "sceneName")));
+        EXPECT_EQ(5, m_Loading->targetState);
+        EXPECT_EQ(c.page, m_Flow->get_CutsceneArgument());
+        m_Loading->StopAllCoroutines();
+        m_Loading->loading = false;
+        ZozezEngine::Object::DestroyImmediate(scene.root);
     }
 }
 
