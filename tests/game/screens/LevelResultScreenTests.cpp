@@ -1490,6 +1490,75 @@ TEST_F(LevelResultTest, TheVideoButtonOpensTheSharingDialogOnlyWhereTheKitRuns)
     scene.root->SetActive(false);
 }
 
+// Under flag D the back key of the hub's screen event leaves the level (game event 3) unless a
+// pop-up holds the input, and the offer button shows the hub's front panel; without flag D the
+// screen hears no screen event and the offer button does nothing.
+TEST_F(LevelResultTest, UnderFlagDTheBackKeyLeavesTheLevelAndTheOfferButtonShowsTheFrontPanel)
+{
+    auto* hub = Make("hub")->AddComponent<EventManager>();
+    GameObject* front = Make("front panel");
+    front->SetActive(false);
+    hub->frontPanel = front;
+    Listen();
+    for (const bool flagD : {true, false})
+    {
+        SCOPED_TRACE(flagD ? "flag D" : "no flag D");
+        m_Settings->settings->flagD = flagD;
+        ResultScene scene = Decide(false, false);
+        Heard().clear();
+        hub->RaiseScreenEvent(13);
+        EXPECT_TRUE(Heard().empty()) << "only the back key";
+        hub->RaiseScreenEvent(27);
+        EXPECT_EQ(flagD ? std::vector<std::string>{"event 3"} : std::vector<std::string>{}, Heard());
+        InputLock::Acquire(scene.screen);
+        hub->RaiseScreenEvent(27);
+        InputLock::Release(scene.screen);
+        EXPECT_EQ(flagD ? 1U : 0U, Heard().size()) << "a pop-up holds the input";
+
+        front->SetActive(false);
+        scene.screen->OnShowOffer();
+        EXPECT_EQ(flagD, front->get_activeSelf());
+        scene.root->SetActive(false);
+        hub->RaiseScreenEvent(27);
+        EXPECT_EQ(flagD ? 1U : 0U, Heard().size()) << "a disabled screen hears nothing";
+    }
+    m_Settings->settings->flagD = false;
+}
+
+// A level button reports itself (its level, the scene key and the star total) and loads that
+// level of the current list.
+TEST_F(LevelResultTest, ALevelButtonReportsItselfAndLoadsTheNamedLevel)
+{
+    auto* logger = Make("analytics")->AddComponent<AnalyticsLogger>();
+    const std::string path = DocumentsFolder() + "/button-events.jsonl";
+    logger->logPath = Str(path);
+    m_Settings->settings->analyticsEnabled = true;
+    GameProgress::SetNamedCount(m_Group->levels->get_Item(1)->name, 3);
+    GameProgress::SetNamedCount(m_Group->levels->get_Item(2)->name, 2);
+    ResultScene scene = Decide(false, false);
+    const std::string stars = std::to_string(GameProgress::SumLevelValues());
+    const std::string sceneKey = Utf8(m_Flow->GetCurrentSceneKey());
+    scene.screen->OnOpenLevel(Str("R-6"));
+    ASSERT_TRUE(m_Loading->get_IsLoading());
+    EXPECT_EQ(FlowNames::kLevelScene, Utf8(FieldOf<System::String*>(m_Loading, "sceneName")));
+    EXPECT_EQ(6, m_Flow->levelIndex);
+    m_Loading->StopAllCoroutines();
+    m_Loading->loading = false;
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        if (line.find(Names::kButtonEvent) != std::string::npos)
+            lines.push_back(line);
+    ASSERT_EQ(1U, lines.size());
+    const auto has = [&lines](const char* key, const std::string& value)
+    { return lines[0].find(std::string("\"") + key + "\":\"" + value + "\"") != std::string::npos; };
+    EXPECT_TRUE(has(Names::kButtonKey, "R-6")) << lines[0];
+    EXPECT_TRUE(has(Names::kLevelKey, sceneKey)) << lines[0];
+    EXPECT_TRUE(has(Names::kStarsKey, stars)) << lines[0];
+    m_Settings->settings->analyticsEnabled = false;
+    scene.root->SetActive(false);
+}
+
 TEST_F(LevelResultTest, AnEpisodeOpensOnceTheEpisodeScreenIsLiveAndOnlyWhenUnlocked)
 {
     const bool started = BundleCache::started;
