@@ -834,7 +834,11 @@ void LevelResultScreen::SetupButtons()
     System::String* target = last ? flow->get_CutsceneSceneC() : flow->get_CutsceneSceneB();
     if (Managed::GetStringLength(target) > 0)
         GameProgress::SetInt(Joined(target, LevelSelectScreen::kReachedSuffix), 1, ProgressTarget::Local);
+    // The layout runs again after each information overlay: the button comes forward once.
+    if (episodeButtonRaised)
+        return;
     button->set_localPosition(button->get_localPosition() - Vector3::get_forward() * 8.0F);
+    episodeButtonRaised = true;
 }
 
 void LevelResultScreen::ShowCollectedCount()
@@ -1050,9 +1054,10 @@ void LevelResultScreen::OnOpenMap()
     GameFlow* flow = Flow();
     if (flow == nullptr)
         return;
+    // The flow's map target: levels 14 of groups 4 and 5 go to the extra target's first page.
     System::String* target = flow->IsInterludeLevel() ? flow->get_CutsceneSceneB() : flow->get_CutsceneSceneC();
     if (Managed::GetStringLength(target) > 0)
-        LoadingScreen::LoadScene(target, 5, 1);
+        flow->LoadMapTarget();
 }
 
 void LevelResultScreen::OnOpenExtra()

@@ -103,6 +103,8 @@ public:
     ZZ_FIELD_FLAGS(float, savedLayoutX, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(float, savedOfferX, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(bool, extraOfferShown, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+    // The episode-end button has come forward towards the camera.
+    ZZ_FIELD_FLAGS(bool, episodeButtonRaised, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     // The decided stars.
     ZZ_FIELD_FLAGS(int32_t, starCount, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
 

@@ -1063,8 +1063,60 @@ TEST_F(LevelResultTest, TheEpisodeEndButtonMarksTheMapReachedForTheLevelSelectio
         if (c.shown)
         {
             EXPECT_FLOAT_EQ(-8.0F, button->get_transform()->get_localPosition().z) << "moved towards the camera";
+            // Each information overlay lays the bar out again; the button stays where it came to.
+            scene.screen->ReturnFromOverlay();
+            scene.screen->ReturnFromOverlay();
+            EXPECT_FLOAT_EQ(-8.0F, button->get_transform()->get_localPosition().z) << "moved once only";
         }
         scene.root->SetActive(false);
+    }
+}
+
+// The map button loads the flow's map target in mode 5, on level 14 of groups 4 and 5 the extra
+// target at its first page; the extra button loads the extra target.
+TEST_F(LevelResultTest, TheMapAndExtraButtonsLoadTheirTargetsThroughTheFlow)
+{
+    while (m_Data->groups->get_Count() < 5)
+        AddGroup(5, 8, "F" + std::to_string(m_Data->groups->get_Count()));
+    struct Case
+    {
+        const char* what;
+        int32_t groupIndex;
+        int32_t level;
+        bool extraButton;
+        const char* scene;
+        int32_t page;
+    } cases[] = {
+        {"map button on a last level", 2, 18, false, "Map", 2},
+        {"map button on level 14 of group 4", 4, 13, false, "Extra", 0},
+        {"map button on level 14 of group 5", 5, 13, false, "Extra", 0},
+        {"map button on level 14 of group 3", 3, 13, false, "Map", 2},
+        {"extra button", 2, 18, true, "Extra", 2},
+    };
+    int made = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LevelSet* group = AddGroup(20, 8, "T" + std::to_string(made++));
+        group->index = c.groupIndex;
+        group->cutsceneB = Str("Extra");
+        group->cutsceneC = Str("Map");
+        m_Group = group;
+        m_Flow->SelectGroup(group);
+        Enter(c.level);
+        FieldOf<int32_t>(m_Flow, "cutsceneArgument") = 2;
+        ResultScene scene = Build(false);
+        if (c.extraButton)
+            scene.screen->OnOpenExtra();
+        else
+            scene.screen->OnOpenMap();
+        EXPECT_TRUE(m_Loading->get_IsLoading());
+        EXPECT_EQ(c.scene, Utf8(FieldOf<System::String*>(m_Loading, "sceneName")));
+        EXPECT_EQ(5, m_Loading->targetState);
+        EXPECT_EQ(c.page, m_Flow->get_CutsceneArgument());
+        m_Loading->StopAllCoroutines();
+        m_Loading->loading = false;
+        ZozezEngine::Object::DestroyImmediate(scene.root);
     }
 }
 
@@ -1435,6 +1487,75 @@ TEST_F(LevelResultTest, TheVideoButtonOpensTheSharingDialogOnlyWhereTheKitRuns)
         Recorder::InstallRecorder(nullptr);
         EXPECT_EQ(supported ? std::vector<std::string>{"share"} : std::vector<std::string>{}, recorder->calls);
     }
+    scene.root->SetActive(false);
+}
+
+// Under flag D the back key of the hub's screen event leaves the level (game event 3) unless a
+// pop-up holds the input, and the offer button shows the hub's front panel; without flag D the
+// screen hears no screen event and the offer button does nothing.
+TEST_F(LevelResultTest, UnderFlagDTheBackKeyLeavesTheLevelAndTheOfferButtonShowsTheFrontPanel)
+{
+    auto* hub = Make("hub")->AddComponent<EventManager>();
+    GameObject* front = Make("front panel");
+    front->SetActive(false);
+    hub->frontPanel = front;
+    Listen();
+    for (const bool flagD : {true, false})
+    {
+        SCOPED_TRACE(flagD ? "flag D" : "no flag D");
+        m_Settings->settings->flagD = flagD;
+        ResultScene scene = Decide(false, false);
+        Heard().clear();
+        hub->RaiseScreenEvent(13);
+        EXPECT_TRUE(Heard().empty()) << "only the back key";
+        hub->RaiseScreenEvent(27);
+        EXPECT_EQ(flagD ? std::vector<std::string>{"event 3"} : std::vector<std::string>{}, Heard());
+        InputLock::Acquire(scene.screen);
+        hub->RaiseScreenEvent(27);
+        InputLock::Release(scene.screen);
+        EXPECT_EQ(flagD ? 1U : 0U, Heard().size()) << "a pop-up holds the input";
+
+        front->SetActive(false);
+        scene.screen->OnShowOffer();
+        EXPECT_EQ(flagD, front->get_activeSelf());
+        scene.root->SetActive(false);
+        hub->RaiseScreenEvent(27);
+        EXPECT_EQ(flagD ? 1U : 0U, Heard().size()) << "a disabled screen hears nothing";
+    }
+    m_Settings->settings->flagD = false;
+}
+
+// A level button reports itself (its level, the scene key and the star total) and loads that
+// level of the current list.
+TEST_F(LevelResultTest, ALevelButtonReportsItselfAndLoadsTheNamedLevel)
+{
+    auto* logger = Make("analytics")->AddComponent<AnalyticsLogger>();
+    const std::string path = DocumentsFolder() + "/button-events.jsonl";
+    logger->logPath = Str(path);
+    m_Settings->settings->analyticsEnabled = true;
+    GameProgress::SetNamedCount(m_Group->levels->get_Item(1)->name, 3);
+    GameProgress::SetNamedCount(m_Group->levels->get_Item(2)->name, 2);
+    ResultScene scene = Decide(false, false);
+    const std::string stars = std::to_string(GameProgress::SumLevelValues());
+    const std::string sceneKey = Utf8(m_Flow->GetCurrentSceneKey());
+    scene.screen->OnOpenLevel(Str("R-6"));
+    ASSERT_TRUE(m_Loading->get_IsLoading());
+    EXPECT_EQ(FlowNames::kLevelScene, Utf8(FieldOf<System::String*>(m_Loading, "sceneName")));
+    EXPECT_EQ(6, m_Flow->levelIndex);
+    m_Loading->StopAllCoroutines();
+    m_Loading->loading = false;
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        if (line.find(Names::kButtonEvent) != std::string::npos)
+            lines.push_back(line);
+    ASSERT_EQ(1U, lines.size());
+    const auto has = [&lines](const char* key, const std::string& value)
+    { return lines[0].find(std::string("\"") + key + "\":\"" + value + "\"") != std::string::npos; };
+    EXPECT_TRUE(has(Names::kButtonKey, "R-6")) << lines[0];
+    EXPECT_TRUE(has(Names::kLevelKey, sceneKey)) << lines[0];
+    EXPECT_TRUE(has(Names::kStarsKey, stars)) << lines[0];
+    m_Settings->settings->analyticsEnabled = false;
     scene.root->SetActive(false);
 }
 
