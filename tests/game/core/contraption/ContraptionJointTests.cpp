@@ -96,26 +96,24 @@ TEST_F(JointTest, BreakForcesAddTheTwoStrengthsFromTheGameData)
 
 TEST_F(JointTest, TheJoiningPassGivesCustomJointsToTheFacingMember)
 {
+    const auto placeHinged = [this](int32_t x, int32_t y, int32_t customSide) {
+        ContraptionPart* part = MakePart<HingedPart>(8);
+        part->customJointSide = customSide;
+        m_Contraption->PlacePart(x, y, part, false);
+        return part;
+    };
     // Left member with a custom side of right owns the joint.
-    ContraptionPart* hinged = MakePart<HingedPart>(8);
-    hinged->customJointSide = 1;
-    m_Contraption->PlacePart(0, 0, hinged, false);
+    ContraptionPart* hinged = placeHinged(0, 0, 1);
     ContraptionPart* right = PlaceNew(1, 0, 5, 1);
     // Right member with a custom side of left owns it too.
     ContraptionPart* plain = PlaceNew(3, 0, 5, 1);
-    ContraptionPart* hingedRight = MakePart<HingedPart>(8);
-    hingedRight->customJointSide = 3;
-    m_Contraption->PlacePart(4, 0, hingedRight, false);
+    ContraptionPart* hingedRight = placeHinged(4, 0, 3);
     // Upper member with a custom side of down owns the joint to the part below it; lower
     // member with a custom side of up owns the joint to the part above it.
-    ContraptionPart* hingedAbove = MakePart<HingedPart>(8);
-    hingedAbove->customJointSide = 4;
-    m_Contraption->PlacePart(0, 3, hingedAbove, false);
+    ContraptionPart* hingedAbove = placeHinged(0, 3, 4);
     ContraptionPart* below = PlaceNew(0, 2, 5, 1);
     ContraptionPart* above = PlaceNew(3, 3, 5, 1);
-    ContraptionPart* hingedBelow = MakePart<HingedPart>(8);
-    hingedBelow->customJointSide = 2;
-    m_Contraption->PlacePart(3, 2, hingedBelow, false);
+    ContraptionPart* hingedBelow = placeHinged(3, 2, 2);
     for (ContraptionPart* part : {hinged, right, plain, hingedRight, hingedAbove, below, above, hingedBelow})
     {
         part->PrepareBody();
