@@ -191,12 +191,6 @@ set(ZZ_TEST_COMPILE_OPTIONS "")
 if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$" AND NOT ZZ_SANITIZE AND NOT ZZ_FUZZ)
   set(ZZ_TEST_COMPILE_OPTIONS -g0 -O0)
 endif()
-# A test batch instantiates GoogleTest's and the engine's templates by the thousand and leaves
-# GCC's collector a few hundred megabytes of garbage to walk again and again: collecting only
-# past a gigabyte compiles the large batches a sixth faster (the code is the same).
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  list(APPEND ZZ_TEST_COMPILE_OPTIONS --param=ggc-min-expand=100 --param=ggc-min-heapsize=1048576)
-endif()
 # GCC 12 reports std::string concatenations in the tests and benchmarks as out of bounds,
 # overflowing or overlapping once their headers come precompiled (known false positives of its
 # middle-end checks); the engine keeps the warnings.

@@ -90,34 +90,48 @@ inline constexpr bool kIsManagedRef =
 
 template <class T> struct Reflector
 {
-    template <int I, int Misses> static void Slots(ClassBuilder& builder)
-    {
-        if constexpr (Misses < kMaxMemberSlotGap)
-        {
-            constexpr int kSlot = T::kZzSlotBase + I;
-            if constexpr (requires(ClassBuilder & b) { T::ZzMember(MemberSlot<kSlot>{}, b); })
-            {
-                T::ZzMember(MemberSlot<kSlot>{}, builder);
-                Slots<I + 1, 0>(builder);
-            }
-            else
-            {
-                Slots<I + 1, Misses + 1>(builder);
-            }
-        }
-    }
+    template <int I>
+    static constexpr bool kHasSlot = requires(ClassBuilder& b) { T::ZzMember(MemberSlot<T::kZzSlotBase + I>{}, b); };
 
-    static void RegisterMembers(ClassBuilder& builder) { Slots<1, 0>(builder); }
-
-    // Whether the class declares any member slot; only the declarations are looked at.
-    template <int I, int Misses> static constexpr bool AnySlot()
+    // The last slot number in use: the walk ends at a gap of kMaxMemberSlotGap numbers.
+    template <int I, int Misses, int Last> static constexpr int LastSlot()
     {
         if constexpr (Misses >= kMaxMemberSlotGap)
-            return false;
-        else if constexpr (requires(ClassBuilder & b) { T::ZzMember(MemberSlot<T::kZzSlotBase + I>{}, b); })
-            return true;
+            return Last;
+        else if constexpr (kHasSlot<I>)
+            return LastSlot<I + 1, 0, I>();
         else
-            return AnySlot<I + 1, Misses + 1>();
+            return LastSlot<I + 1, Misses + 1, Last>();
+    }
+    static constexpr int kLastSlot = LastSlot<1, 0, 0>();
+
+    template <size_t N> struct SlotList
+    {
+        static constexpr size_t kCount = N;
+        int slots[N > 0 ? N : 1];
+    };
+    // The slot numbers in use, in order: the members are called one after the other without
+    // a function per slot number.
+    template <int... I> static constexpr auto MakeSlotList(std::integer_sequence<int, I...>)
+    {
+        constexpr bool present[] = {kHasSlot<I + 1>..., false};
+        SlotList<(size_t{kHasSlot<I + 1>} + ... + 0)> list{};
+        size_t n = 0;
+        for (int i = 0; i < kLastSlot; ++i)
+            if (present[i])
+                list.slots[n++] = i + 1;
+        return list;
+    }
+    static constexpr auto kSlots = MakeSlotList(std::make_integer_sequence<int, kLastSlot>{});
+
+    template <size_t... J> static void Walk([[maybe_unused]] ClassBuilder& builder, std::index_sequence<J...>)
+    {
+        (T::ZzMember(MemberSlot<T::kZzSlotBase + kSlots.slots[J]>{}, builder), ...);
+    }
+
+    static void RegisterMembers(ClassBuilder& builder)
+    {
+        Walk(builder, std::make_index_sequence<kSlots.kCount>{});
     }
 
     // The members' code (method thunks, field records) is instantiated only where the class
@@ -131,8 +145,8 @@ template <class T> struct Reflector
         desc.size = sizeof(T);
         desc.alignment = alignof(T);
         T::ZzDescribe(desc);
-        // A class without members has nothing to wait for.
-        desc.deferredMembers = AnySlot<1, 0>();
+        // A class without members has nothing to wait for (only the declarations are looked at).
+        desc.deferredMembers = kLastSlot > 0;
         // A native clean-up (e.g. a coroutine frame) when the object becomes unreachable.
         if constexpr (requires { &T::ZzFinalize; })
             desc.nativeFinalizer = &T::ZzFinalize;
@@ -161,12 +175,6 @@ template <class T> void AttachValueMembers()
     if constexpr (!std::is_pointer_v<U> && kReflectedClass<U>)
         AttachMembers<U>();
 }
-
-template <class Tuple> struct AttachTupleValues;
-template <class... A> struct AttachTupleValues<std::tuple<A...>>
-{
-    static void Run() { (AttachValueMembers<A>(), ...); }
-};
 
 template <class T> Class* AttachedClassOf()
 {
@@ -229,6 +237,12 @@ template <class T> decltype(auto) ArgFrom(void* p)
         return *static_cast<T*>(p);
 }
 
+// One boxing function per result type, shared by the invokers of every method returning it.
+template <class R> [[gnu::noinline]] System::Object* BoxResult(const R& value)
+{
+    return Box(ClassOf<R>(), &value);
+}
+
 template <class R> System::Object* ResultToObject(R value)
 {
     // Wrappers of managed references (Managed::Enumerator) hand out their object.
@@ -237,7 +251,7 @@ template <class R> System::Object* ResultToObject(R value)
     else if constexpr (kIsManagedRef<R>)
         return const_cast<System::Object*>(static_cast<const System::Object*>(value));
     else
-        return Box(ClassOf<R>(), &value);
+        return BoxResult<R>(value);
 }
 
 template <auto Fn, class Tr, size_t... I>
@@ -276,11 +290,6 @@ template <auto Fn> System::Object* MethodThunk(const Method*, void* self, void**
 {
     using Tr = FnTraits<decltype(Fn)>;
     return CallWithArgs<Fn, Tr>(self, args, std::make_index_sequence<std::tuple_size_v<typename Tr::Args>>{});
-}
-
-template <class Tuple, size_t... I> std::vector<const Type*> ParameterTypes(std::index_sequence<I...>)
-{
-    return {TypeOf<std::tuple_element_t<I, Tuple>>()...};
 }
 
 template <class Sig> struct SigTraits;
@@ -417,28 +426,35 @@ template <class T> Class* RegisterClass(Image* image)
     return RegisterClassInImage(image, ClassOf<T>());
 }
 
+namespace detail
+{
+// Records a method from its result and parameter types: one function per signature, shared by
+// every class and method of that signature, rather than code per method.
+template <class R, class Args> struct SignatureRecorder;
+template <class R, class... A> struct SignatureRecorder<R, std::tuple<A...>>
+{
+    [[gnu::noinline]] static Method* Add(ClassBuilder& builder, const char* name, uint32_t flags, Invoker invoker)
+    {
+        AttachValueMembers<R>();
+        (AttachValueMembers<A>(), ...);
+        return builder.AddMethod(name, TypeOf<R>(), {TypeOf<A>()...}, flags, invoker);
+    }
+};
+} // namespace detail
+
 template <auto Fn> Method* ClassBuilder::AddMethodFrom(const char* name, uint32_t flags)
 {
     using Tr = detail::FnTraits<decltype(Fn)>;
     if constexpr (!Tr::kMember)
         flags |= kMethodAttrStatic;
-    detail::AttachValueMembers<typename Tr::Return>();
-    detail::AttachTupleValues<typename Tr::Args>::Run();
-    return AddMethod(
-        name, TypeOf<typename Tr::Return>(),
-        detail::ParameterTypes<typename Tr::Args>(std::make_index_sequence<std::tuple_size_v<typename Tr::Args>>{}),
-        flags, &detail::MethodThunk<Fn>);
+    return detail::SignatureRecorder<typename Tr::Return, typename Tr::Args>::Add(*this, name, flags,
+                                                                                  &detail::MethodThunk<Fn>);
 }
 
 template <class Sig> Method* ClassBuilder::AddAbstractMethod(const char* name, uint32_t flags)
 {
     using Tr = detail::SigTraits<Sig>;
-    detail::AttachValueMembers<typename Tr::Return>();
-    detail::AttachTupleValues<typename Tr::Args>::Run();
-    return AddMethod(
-        name, TypeOf<typename Tr::Return>(),
-        detail::ParameterTypes<typename Tr::Args>(std::make_index_sequence<std::tuple_size_v<typename Tr::Args>>{}),
-        flags, nullptr);
+    return detail::SignatureRecorder<typename Tr::Return, typename Tr::Args>::Add(*this, name, flags, nullptr);
 }
 
 // Typed helpers for compiled code.

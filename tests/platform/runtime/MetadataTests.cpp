@@ -114,6 +114,53 @@ TEST_F(MetadataTest, MembersComeWithRegistrationAndItsBasesAndValueTypes)
     EXPECT_FALSE(log.Contains("has no members yet")) << log.Text();
 }
 
+// Member slots are numbered from __COUNTER__: anything else that counts between two members
+// leaves unused numbers, and a run of kMaxMemberSlotGap of them ends the member walk.
+#define ZZ_TEST_COUNT_1 __COUNTER__,
+#define ZZ_TEST_COUNT_7 ZZ_TEST_COUNT_1 ZZ_TEST_COUNT_1 ZZ_TEST_COUNT_1 ZZ_TEST_COUNT_1 ZZ_TEST_COUNT_1 \
+    ZZ_TEST_COUNT_1 ZZ_TEST_COUNT_1
+#define ZZ_TEST_COUNT_63 ZZ_TEST_COUNT_7 ZZ_TEST_COUNT_7 ZZ_TEST_COUNT_7 ZZ_TEST_COUNT_7 ZZ_TEST_COUNT_7 \
+    ZZ_TEST_COUNT_7 ZZ_TEST_COUNT_7 ZZ_TEST_COUNT_7 ZZ_TEST_COUNT_7
+static_assert(kMaxMemberSlotGap == 64);
+class GapOfSixtyThree : public System::Object
+{
+    ZZ_CLASS(GapOfSixtyThree, System::Object);
+
+public:
+    ZZ_FIELD(int32_t, m_First);
+    static constexpr int kUnused[] = {ZZ_TEST_COUNT_63 0};
+    ZZ_FIELD(int32_t, m_Second);
+    static int32_t Eight() { return 8; }
+    ZZ_METHOD(Eight);
+};
+class GapOfSixtyFour : public System::Object
+{
+    ZZ_CLASS(GapOfSixtyFour, System::Object);
+
+public:
+    ZZ_FIELD(int32_t, m_First);
+    static constexpr int kUnused[] = {ZZ_TEST_COUNT_63 ZZ_TEST_COUNT_1 0};
+    ZZ_FIELD(int32_t, m_Second);
+};
+#undef ZZ_TEST_COUNT_63
+#undef ZZ_TEST_COUNT_7
+#undef ZZ_TEST_COUNT_1
+
+TEST_F(MetadataTest, MemberWalkCrossesGapsShorterThanTheLimitAndStopsAtIt)
+{
+    const std::vector<Field*>& crossed = GetFields(PrepareClass<GapOfSixtyThree>());
+    ASSERT_EQ(crossed.size(), 2u);
+    EXPECT_EQ(crossed[0]->m_Name, "m_First");
+    EXPECT_EQ(crossed[1]->m_Name, "m_Second");
+    const Method* eight = FindMethod(ClassOf<GapOfSixtyThree>(), "Eight", 0, 0);
+    ASSERT_NE(eight, nullptr);
+    EXPECT_EQ(UnboxValue<int32_t>(Invoke(eight, nullptr, nullptr, nullptr)), 8);
+
+    const std::vector<Field*>& stopped = GetFields(PrepareClass<GapOfSixtyFour>());
+    ASSERT_EQ(stopped.size(), 1u);
+    EXPECT_EQ(stopped[0]->m_Name, "m_First");
+}
+
 TEST_F(MetadataTest, ValueTypeAndEnumDescribeTheirValues)
 {
     Class* vector = ClassOf<Vector3>();
