@@ -493,6 +493,50 @@ TEST(VideoOverlayTest, ControlRules)
     EXPECT_EQ(overlay.progressView.label.GetText(), "0:00");
 }
 
+// Properties that do not parse, or hold a value of another type, keep what was read before;
+// the keys are read in a fixed order, whatever their order in the text.
+TEST(VideoOverlayTest, ABadPropertyEndsTheReadingAndKeepsWhatCameBefore)
+{
+    const struct
+    {
+        const char* properties;
+        bool skipShown;
+        const char* countdown; // "" when the countdown is hidden
+        bool linkShown;
+        bool close;
+    } cases[] = {
+        {R"({"minViewTimeSeconds":5,"linkDisabled":"yes","rewardable":true})", false, "5", true, false},
+        // userClosable is read first; the link switch comes after the bad countdown.
+        {R"({"linkDisabled":true,"minViewTimeSeconds":"5","userClosable":false})", false, "", true, false},
+        {R"({"minViewTimeSeconds":5,"rewardable":true)", true, "", true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.properties);
+        bml::ads::VideoOverlay overlay;
+        overlay.setProperties(c.properties);
+        EXPECT_EQ(overlay.skipButton.IsHidden(), !c.skipShown);
+        EXPECT_EQ(overlay.skipLabel.IsHidden(), *c.countdown == '\0');
+        if (*c.countdown != '\0')
+        {
+            EXPECT_EQ(overlay.skipLabel.GetText(), c.countdown);
+        }
+        EXPECT_EQ(overlay.linkButton.IsHidden(), !c.linkShown);
+        EXPECT_EQ(overlay.skipIsClose, c.close);
+    }
+}
+
+// The player's own two values read the same way: the threshold stays until a number comes.
+TEST_F(VideoPlayerTest, ABadModePropertyKeepsWhatCameBefore)
+{
+    player->setMode(2, R"({"videoCompletePercentage":"50"})");
+    EXPECT_FLOAT_EQ(player->videoCompletionThreshold(), 96.0f);
+    player->setMode(2, R"({"videoCompletePercentage":50,"autoHideSeconds":"5"})");
+    EXPECT_FLOAT_EQ(player->videoCompletionThreshold(), 50.0f);
+    player->setMode(2, "not json");
+    EXPECT_FLOAT_EQ(player->videoCompletionThreshold(), 50.0f);
+}
+
 TEST(VideoOverlayTest, SkipImagesFollowTheRewardFlag)
 {
     using bml::ads::AdsUtils;
