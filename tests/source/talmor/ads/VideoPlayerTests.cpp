@@ -4,6 +4,7 @@
 
 #include "source/talmor/ads/AdsUtils.h"
 #include "source/talmor/ads/VideoOverlay.h"
+#include "source/talmor/ads/VideoPlayer.h"
 #include "source/talmor/ads/VideoPlayerController.h"
 #include "source/talmor/ads/WebViewController.h"
 
@@ -405,6 +406,97 @@ TEST_F(VideoPlayerTest, LoadingFailuresAndTheTimeOut)
     EXPECT_FALSE(player->load("https://media.example/slow.mp4")) << "still loading";
     AVFoundation::InstallPlaybackBackend(playback);
     EXPECT_EQ(events, Events()) << "a player never shown reports no failure";
+}
+
+// Records what the player's face reports, with the player it came from.
+struct FaceListener : bml::ads::VideoPlayer::Listener
+{
+    void onVideoEnded(bml::ads::VideoPlayer* from, bool error, float percent) override
+    {
+        Heard(from, std::string("ended:") + (error ? "error:" : "ok:") + std::to_string(static_cast<int>(percent)));
+    }
+    void onVideoTrackEvent(bml::ads::VideoPlayer* from, const std::string& event) override { Heard(from, event); }
+    void onCustomControlClicked(bml::ads::VideoPlayer* from, const std::string& control, float percent) override
+    {
+        Heard(from, "control:" + control + ":" + std::to_string(static_cast<int>(percent)));
+    }
+    void onEndCardReady(bml::ads::VideoPlayer* from, bool loaded) override
+    {
+        Heard(from, loaded ? "endcard:ready" : "endcard:failed");
+    }
+    void onEndCardClick(bml::ads::VideoPlayer* from, const std::string& url) override { Heard(from, "click:" + url); }
+    void onEndCardTrackEvent(bml::ads::VideoPlayer* from, const std::string& type, const std::string& id) override
+    {
+        Heard(from, "track:" + type + ":" + id);
+    }
+    void Heard(bml::ads::VideoPlayer* from, const std::string& line) { heard.push_back(from == player ? line : "?" + line); }
+    bml::ads::VideoPlayer* player = nullptr;
+    std::vector<std::string> heard;
+};
+
+template <class T> T* FindView(UIKit::View& view)
+{
+    for (UIKit::View* child : view.GetSubviews())
+    {
+        if (auto* found = dynamic_cast<T*>(child))
+            return found;
+        if (T* below = FindView<T>(*child))
+            return below;
+    }
+    return nullptr;
+}
+
+// The face hands every report of its player to its listener operation of the same name, itself
+// first; without a listener they are dropped.
+TEST_F(VideoPlayerTest, TheFaceReportsEachCallbackToItsListener)
+{
+    UIKit::View rootView;
+    UIKit::ViewController root;
+    root.SetView(&rootView);
+    UIKit::Window window;
+    window.SetRootViewController(&root);
+    window.MakeKeyAndVisible();
+
+    lang::Ptr<bml::ads::VideoPlayer> face(new bml::ads::VideoPlayer());
+    FaceListener listener;
+    listener.player = face.get();
+    face->setListener(&listener);
+    face->setMode(2, "{}");
+    face->loadEndCard("https://media.example/endcard", "talmor");
+    Spin();
+    ASSERT_TRUE(face->load("https://media.example/clip.mp4"));
+    face->present();
+    AVFoundation::ScriptedMediaPlayer& media = *playback->players.back();
+    media.BecomeReady(playback->assets.begin()->second.description);
+    At(media, 20);
+    bml::ads::VideoOverlay* overlay = FindView<bml::ads::VideoOverlay>(rootView);
+    ASSERT_NE(overlay, nullptr) << "the player is shown over the current controller";
+    overlay->linkTapped();
+    ASSERT_FALSE(engine->pages.empty());
+    ScriptedWebPage& page = *engine->pages.back();
+    page.ClickLink("https://shop.example/a%20b");
+    page.CallNativeFunction("track?type=click&id=c1");
+    EXPECT_EQ(listener.heard, Events({"endcard:ready", "Impression", "start", "firstQuartile", "control:link:33",
+                                      "click:https://shop.example/a b", "track:click:c1"}));
+
+    listener.heard.clear();
+    face->setListener(nullptr);
+    overlay->linkTapped();
+    page.CallNativeFunction("track?type=click&id=c2");
+    overlay->skipTapped();
+    EXPECT_EQ(listener.heard, Events());
+
+    // Skipped with a listener again: the end reaches it once the player has gone.
+    ASSERT_TRUE(face->load("https://media.example/clip.mp4"));
+    face->setListener(&listener);
+    face->present();
+    AVFoundation::ScriptedMediaPlayer& second = *playback->players.back();
+    second.BecomeReady(playback->assets.begin()->second.description);
+    At(second, 30);
+    ASSERT_NE(FindView<bml::ads::VideoOverlay>(rootView), nullptr);
+    FindView<bml::ads::VideoOverlay>(rootView)->skipTapped();
+    EXPECT_EQ(listener.heard, Events({"Impression", "start", "skip", "ended:ok:50"}));
+    EXPECT_EQ(FindView<bml::ads::VideoOverlay>(rootView), nullptr) << "the player has left the screen";
 }
 
 struct MaskController : UIKit::ViewController
