@@ -4,6 +4,7 @@
 #include "tests/bindings/managed/BindingFixture.h"
 
 #include "bindings/BmlEntryPoints.h"
+#include "bindings/native/ServiceManager.h"
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/CloudSettings.h"
 #include "tests/Basalt/source/LogRecords.h"
@@ -139,6 +140,50 @@ TEST_F(CallableLayer, VersionRecordsStartEmptyAndKeepTheirTextOnANullOne)
     EXPECT_EQ(Take(Bml_Version_toString(version)), "3.0.1.2");
     Bml_delete_Version(version);
     Bml_delete_Version(nullptr);
+}
+
+// The service manager's set-up record: five fields that start empty and keep what they are
+// given; a null text is refused and keeps the stored one; setters on no record do nothing.
+TEST_F(CallableLayer, ServiceManagerParamsKeepTheirFiveTexts)
+{
+    using Set = void (*)(void*, const char*);
+    using Get = char* (*)(void*);
+    const struct
+    {
+        const char* field;
+        Set set;
+        Get get;
+    } fields[] = {
+        {"serverUrl", Bml_ServiceManager_Params_serverUrl_set, Bml_ServiceManager_Params_serverUrl_get},
+        {"clientId", Bml_ServiceManager_Params_clientId_set, Bml_ServiceManager_Params_clientId_get},
+        {"clientVersion", Bml_ServiceManager_Params_clientVersion_set, Bml_ServiceManager_Params_clientVersion_get},
+        {"clientSecret", Bml_ServiceManager_Params_clientSecret_set, Bml_ServiceManager_Params_clientSecret_get},
+        {"distributionChannel", Bml_ServiceManager_Params_distributionChannel_set,
+         Bml_ServiceManager_Params_distributionChannel_get},
+    };
+    void* params = Bml_new_ServiceManager_Params();
+    for (const auto& f : fields)
+        EXPECT_EQ(Take(f.get(params)), "") << f.field;
+    for (const auto& f : fields)
+        f.set(params, f.field);
+    for (const auto& f : fields)
+    {
+        f.set(params, nullptr);
+        EXPECT_EQ(Describe(SWIGPendingException::Retrieve()), "System.ArgumentNullException: null string") << f.field;
+        f.set(nullptr, "x");
+        EXPECT_EQ(SWIGPendingException::Retrieve(), nullptr) << f.field;
+    }
+    const auto& stored = *static_cast<bml::ServiceManager::Params*>(params);
+    EXPECT_EQ(stored.clientSecret, "clientSecret") << "each text lands in its own field";
+    for (const auto& f : fields)
+        EXPECT_EQ(Take(f.get(params)), f.field);
+    Bml_delete_ServiceManager_Params(params);
+    Bml_delete_ServiceManager_Params(nullptr);
+
+    // The version's setters on no record do nothing either.
+    Bml_Version_major_set(nullptr, 1);
+    Bml_Version_text_set(nullptr, "1.0");
+    EXPECT_EQ(SWIGPendingException::Retrieve(), nullptr);
 }
 
 TEST_F(CallableLayer, ContainersReportAsTheEntryPointsDo)

@@ -4,6 +4,7 @@
 
 #include "source/talmor/ads/AdsUtils.h"
 #include "source/talmor/ads/VideoOverlay.h"
+#include "source/talmor/ads/VideoPlayer.h"
 #include "source/talmor/ads/VideoPlayerController.h"
 #include "source/talmor/ads/WebViewController.h"
 
@@ -407,6 +408,97 @@ TEST_F(VideoPlayerTest, LoadingFailuresAndTheTimeOut)
     EXPECT_EQ(events, Events()) << "a player never shown reports no failure";
 }
 
+// Records what the player's face reports, with the player it came from.
+struct FaceListener : bml::ads::VideoPlayer::Listener
+{
+    void onVideoEnded(bml::ads::VideoPlayer* from, bool error, float percent) override
+    {
+        Heard(from, std::string("ended:") + (error ? "error:" : "ok:") + std::to_string(static_cast<int>(percent)));
+    }
+    void onVideoTrackEvent(bml::ads::VideoPlayer* from, const std::string& event) override { Heard(from, event); }
+    void onCustomControlClicked(bml::ads::VideoPlayer* from, const std::string& control, float percent) override
+    {
+        Heard(from, "control:" + control + ":" + std::to_string(static_cast<int>(percent)));
+    }
+    void onEndCardReady(bml::ads::VideoPlayer* from, bool loaded) override
+    {
+        Heard(from, loaded ? "endcard:ready" : "endcard:failed");
+    }
+    void onEndCardClick(bml::ads::VideoPlayer* from, const std::string& url) override { Heard(from, "click:" + url); }
+    void onEndCardTrackEvent(bml::ads::VideoPlayer* from, const std::string& type, const std::string& id) override
+    {
+        Heard(from, "track:" + type + ":" + id);
+    }
+    void Heard(bml::ads::VideoPlayer* from, const std::string& line) { heard.push_back(from == player ? line : "?" + line); }
+    bml::ads::VideoPlayer* player = nullptr;
+    std::vector<std::string> heard;
+};
+
+template <class T> T* FindView(UIKit::View& view)
+{
+    for (UIKit::View* child : view.GetSubviews())
+    {
+        if (auto* found = dynamic_cast<T*>(child))
+            return found;
+        if (T* below = FindView<T>(*child))
+            return below;
+    }
+    return nullptr;
+}
+
+// The face hands every report of its player to its listener operation of the same name, itself
+// first; without a listener they are dropped.
+TEST_F(VideoPlayerTest, TheFaceReportsEachCallbackToItsListener)
+{
+    UIKit::View rootView;
+    UIKit::ViewController root;
+    root.SetView(&rootView);
+    UIKit::Window window;
+    window.SetRootViewController(&root);
+    window.MakeKeyAndVisible();
+
+    lang::Ptr<bml::ads::VideoPlayer> face(new bml::ads::VideoPlayer());
+    FaceListener listener;
+    listener.player = face.get();
+    face->setListener(&listener);
+    face->setMode(2, "{}");
+    face->loadEndCard("https://media.example/endcard", "talmor");
+    Spin();
+    ASSERT_TRUE(face->load("https://media.example/clip.mp4"));
+    face->present();
+    AVFoundation::ScriptedMediaPlayer& media = *playback->players.back();
+    media.BecomeReady(playback->assets.begin()->second.description);
+    At(media, 20);
+    bml::ads::VideoOverlay* overlay = FindView<bml::ads::VideoOverlay>(rootView);
+    ASSERT_NE(overlay, nullptr) << "the player is shown over the current controller";
+    overlay->linkTapped();
+    ASSERT_FALSE(engine->pages.empty());
+    ScriptedWebPage& page = *engine->pages.back();
+    page.ClickLink("https://shop.example/a%20b");
+    page.CallNativeFunction("track?type=click&id=c1");
+    EXPECT_EQ(listener.heard, Events({"endcard:ready", "Impression", "start", "firstQuartile", "control:link:33",
+                                      "click:https://shop.example/a b", "track:click:c1"}));
+
+    listener.heard.clear();
+    face->setListener(nullptr);
+    overlay->linkTapped();
+    page.CallNativeFunction("track?type=click&id=c2");
+    overlay->skipTapped();
+    EXPECT_EQ(listener.heard, Events());
+
+    // Skipped with a listener again: the end reaches it once the player has gone.
+    ASSERT_TRUE(face->load("https://media.example/clip.mp4"));
+    face->setListener(&listener);
+    face->present();
+    AVFoundation::ScriptedMediaPlayer& second = *playback->players.back();
+    second.BecomeReady(playback->assets.begin()->second.description);
+    At(second, 30);
+    ASSERT_NE(FindView<bml::ads::VideoOverlay>(rootView), nullptr);
+    FindView<bml::ads::VideoOverlay>(rootView)->skipTapped();
+    EXPECT_EQ(listener.heard, Events({"Impression", "start", "skip", "ended:ok:50"}));
+    EXPECT_EQ(FindView<bml::ads::VideoOverlay>(rootView), nullptr) << "the player has left the screen";
+}
+
 struct MaskController : UIKit::ViewController
 {
     uint32_t SupportedInterfaceOrientations() const override { return mask; }
@@ -491,6 +583,50 @@ TEST(VideoOverlayTest, ControlRules)
     EXPECT_EQ(overlay.progressView.label.GetText(), "2:05");
     overlay.progressView.setElapsedTime(-3);
     EXPECT_EQ(overlay.progressView.label.GetText(), "0:00");
+}
+
+// Properties that do not parse, or hold a value of another type, keep what was read before;
+// the keys are read in a fixed order, whatever their order in the text.
+TEST(VideoOverlayTest, ABadPropertyEndsTheReadingAndKeepsWhatCameBefore)
+{
+    const struct
+    {
+        const char* properties;
+        bool skipShown;
+        const char* countdown; // "" when the countdown is hidden
+        bool linkShown;
+        bool close;
+    } cases[] = {
+        {R"({"minViewTimeSeconds":5,"linkDisabled":"yes","rewardable":true})", false, "5", true, false},
+        // userClosable is read first; the link switch comes after the bad countdown.
+        {R"({"linkDisabled":true,"minViewTimeSeconds":"5","userClosable":false})", false, "", true, false},
+        {R"({"minViewTimeSeconds":5,"rewardable":true)", true, "", true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.properties);
+        bml::ads::VideoOverlay overlay;
+        overlay.setProperties(c.properties);
+        EXPECT_EQ(overlay.skipButton.IsHidden(), !c.skipShown);
+        EXPECT_EQ(overlay.skipLabel.IsHidden(), *c.countdown == '\0');
+        if (*c.countdown != '\0')
+        {
+            EXPECT_EQ(overlay.skipLabel.GetText(), c.countdown);
+        }
+        EXPECT_EQ(overlay.linkButton.IsHidden(), !c.linkShown);
+        EXPECT_EQ(overlay.skipIsClose, c.close);
+    }
+}
+
+// The player's own two values read the same way: the threshold stays until a number comes.
+TEST_F(VideoPlayerTest, ABadModePropertyKeepsWhatCameBefore)
+{
+    player->setMode(2, R"({"videoCompletePercentage":"50"})");
+    EXPECT_FLOAT_EQ(player->videoCompletionThreshold(), 96.0f);
+    player->setMode(2, R"({"videoCompletePercentage":50,"autoHideSeconds":"5"})");
+    EXPECT_FLOAT_EQ(player->videoCompletionThreshold(), 50.0f);
+    player->setMode(2, "not json");
+    EXPECT_FLOAT_EQ(player->videoCompletionThreshold(), 50.0f);
 }
 
 TEST(VideoOverlayTest, SkipImagesFollowTheRewardFlag)

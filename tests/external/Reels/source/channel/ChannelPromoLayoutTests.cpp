@@ -70,6 +70,47 @@ TEST(ChannelPromoLayoutTest, SizesAndPositions)
     EXPECT_NEAR((1136.0f - 568.0f) / 2, atTop.rect.x, 1e-3);
 }
 
+// "left" keeps the margin of 2 % for both frames and any other vertical text centres; the
+// pressed sizes follow the normal sizes' condition, not their own; the texts come along.
+TEST(ChannelPromoLayoutTest, LeftMarginPressedSizesAndTexts)
+{
+    channel::PromoViewParams record;
+    record.normalWidth = 0.25f;
+    record.normalHeight = -1.0f; // full height, whatever the pressed height says
+    record.pressedWidth = 0.5f;
+    record.pressedHeight = 0.5f;
+    record.positionX = "left";
+    record.positionY = "middle";
+    record.name = "badge";
+    record.type = "button";
+    record.animationType = "slide";
+    record.animationFromDirection = "top";
+    const auto out = channel::convertPromoViewParams(record, 1000, 500, 2);
+    EXPECT_FLOAT_EQ(10.0f, out.rect.x);
+    EXPECT_FLOAT_EQ(10.0f, out.rectPressed.x);
+    EXPECT_FLOAT_EQ(125.0f, out.rect.width);
+    EXPECT_FLOAT_EQ(250.0f, out.rectPressed.width);
+    EXPECT_FLOAT_EQ(250.0f, out.rect.height);
+    EXPECT_FLOAT_EQ(250.0f, out.rectPressed.height);
+    EXPECT_FLOAT_EQ(0.0f, out.rect.y);
+    EXPECT_FLOAT_EQ(0.0f, out.rectPressed.y);
+    EXPECT_EQ("badge", out.name);
+    EXPECT_EQ("button", out.type);
+    EXPECT_EQ("slide", out.animationType);
+    EXPECT_EQ("top", out.animationFromDirection);
+
+    // A full width leaves the pressed width full too.
+    record.normalWidth = -1.0f;
+    record.positionX = "";
+    record.positionY = "";
+    record.x = 7;
+    record.y = 9;
+    const auto whole = channel::convertPromoViewParams(record, 1000, 500, 2);
+    EXPECT_FLOAT_EQ(500.0f, whole.rectPressed.width);
+    EXPECT_FLOAT_EQ(3.5f, whole.rect.x) << "the record's pixels, in points";
+    EXPECT_FLOAT_EQ(4.5f, whole.rectPressed.y);
+}
+
 TEST(ChannelPromoLayoutTest, RedirectWinsAndAddingDividesThePositionInPlace)
 {
     channel::PromoViewParams record;
