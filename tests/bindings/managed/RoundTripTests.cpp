@@ -286,13 +286,18 @@ TEST_F(RoundTrip, ReportsBeforeOneCheckFoldIntoOnePendingException)
     EXPECT_EQ(ParamNameOf(folded), "count");
     EXPECT_EQ(Managed::GetInnerException(folded), nullptr);
 
-    // Storing over an exception nobody took is refused; the earlier one stays.
+    // Storing over an exception nobody took is refused with a message that shows the earlier
+    // one; the earlier one stays, and so does the count.
     Swig::SetPendingException(Swig::ExceptionCode::IO, "disk");
     System::Exception* second =
         Managed::CreateStandardException(Managed::StandardException::InvalidOperation, "late", nullptr, nullptr);
     System::Object* refused = Raised([&] { SWIGPendingException::Set(second); });
     EXPECT_EQ(Managed::GetClassFullName(Managed::GetObjectClass(refused)), "System.ApplicationException");
     EXPECT_EQ(Managed::GetInnerException(refused), second);
+    EXPECT_NE(Managed::ToUtf8(Managed::GetExceptionMessage(refused)).find("System.IO.IOException: disk"),
+              std::string::npos)
+        << Managed::ToUtf8(Managed::GetExceptionMessage(refused));
+    EXPECT_EQ(SWIGPendingException::count, 1);
     EXPECT_EQ(Describe(SWIGPendingException::Retrieve()), "System.IO.IOException: disk");
     EXPECT_EQ(SWIGPendingException::Retrieve(), nullptr);
 }
