@@ -475,8 +475,19 @@ void EpisodeDriver::Fail(const std::string& why)
                          m_Phase != Phase::kSelection &&
                          m_Phase != Phase::kWayBack;
     if (inLevel)
+    {
+        m_LinePending = false;
         FinishLevel(false, 0);
+    }
     Finish();
+}
+
+void EpisodeDriver::FinishPendingLine()
+{
+    if (!m_LinePending)
+        return;
+    m_LinePending = false;
+    FinishLevel(false, 0);
 }
 
 void EpisodeDriver::FinishLevel(bool completed, int stars)
@@ -868,7 +879,10 @@ void EpisodeDriver::Step()
                              std::to_string(press.facing) + " was never pressed; of its category shown:" + (shown.empty() ? " none" : shown));
             }
             TapShown(DriverNames::kHudBuild);
-            FinishLevel(false, 0);
+            if (m_Mode == DriverMode::kBuilds)
+                m_LinePending = true;
+            else
+                FinishLevel(false, 0);
             Enter(Phase::kBackToBuilding);
             return;
         }
@@ -1008,6 +1022,7 @@ void EpisodeDriver::Step()
         {
             // The shot is written by the frame the idle step lets render.
             m_Gesture.push_back({kIdle, 0.0F, 0.0F});
+            FinishPendingLine();
             NextBuild();
             return;
         }
@@ -1015,6 +1030,7 @@ void EpisodeDriver::Step()
         {
             // The shot is written by the frame the idle step lets render.
             m_Gesture.push_back({kIdle, 0.0F, 0.0F});
+            FinishPendingLine();
             Finish();
         }
         return;

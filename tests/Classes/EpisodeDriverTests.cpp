@@ -98,6 +98,8 @@ public:
     // What the runs (counted from 0, as they begin) take that outlasts them, and what the game
     // holds as taken.
     std::map<int, LastingFinds> runFinds;
+    // What a run takes in its last frames, as the tap on the build button lands.
+    std::map<int, LastingFinds> leavingFinds;
     LastingFinds finds;
 
     // The game left on a screen by earlier input, on that level.
@@ -421,6 +423,13 @@ private:
             m_PressPending = true;
         else if (object == "BuildButton")
         {
+            if (const auto taken = leavingFinds.find(m_Runs - 1); taken != leavingFinds.end())
+            {
+                finds.secretBoxes += taken->second.secretBoxes;
+                finds.boxes += taken->second.boxes;
+                finds.collectibles += taken->second.collectibles;
+                finds.pickups += taken->second.pickups;
+            }
             placed.clear();
             Show(Screen::kBuild, 0);
         }
@@ -885,12 +894,14 @@ TEST(EpisodeDriverTest, ARefusedBuildFailsWithoutARunAndTheNextBuildPlays)
 // A build's line names each kind its run took that outlasts it (the level stays changed for
 // the builds after), whether the run failed or completed, from the counts at its start: what
 // earlier runs took is not named again, and a refused build after them runs nothing and takes
-// nothing. An episode's lines never name any.
+// nothing. A failed run goes on until the tap on the build button lands: what it takes then
+// is named too. An episode's lines never name any.
 TEST(EpisodeDriverTest, ABuildsLineNamesWhatItsRunTookThatOutlastsIt)
 {
     SimulatedGame game;
     game.refusedColumn = 2;
     game.runFinds = {{0, {1, 0, 0, 1}}, {1, {0, 2, 1, 0}}};
+    game.leavingFinds = {{0, {0, 0, 1, 0}}};
     game.StartOn(SimulatedGame::Screen::kBuild, 0);
     EpisodeSolution builds = Episode(3);
     builds.levels[0].parts[0].x = 3;
@@ -912,7 +923,7 @@ TEST(EpisodeDriverTest, ABuildsLineNamesWhatItsRunTookThatOutlastsIt)
     {
         const char* start;
         const char* found; // the line's end, empty for none
-    } cases[] = {{"level=l07 build=b1 outcome=failed ", " found=secret,pickup"},
+    } cases[] = {{"level=l07 build=b1 outcome=failed ", " found=secret,collectible,pickup"},
                  {"level=l07 build=b2 outcome=failed time=0.00 stars=0", ""},
                  {"level=l07 build=b3 outcome=completed ", " found=box,collectible"}};
     for (size_t i = 0; i < 3; ++i)
