@@ -65,11 +65,12 @@ constexpr int kSettledLooks = 4;
 constexpr double kRunShotSeconds = 1.5;
 // Clock seconds between two steps on the way back: a screen slides in or loads meanwhile.
 constexpr double kWayBackPause = 2.0;
-// A time of the run (a press due, a finger's lead before it, the run's picture, the budget)
-// is reached once the run's physics time is within this of it. That time is the difference
-// of two readings of a clock that sums float steps, off in its last bits by where in the
-// process's clock the run began: without the slack a build would play otherwise after
-// others in a list than alone.
+// A time of the run's play (a press due, a finger's lead before it, the budget) is reached
+// once the run's physics time is within this of it. That time is the difference of two
+// readings of a clock that sums float steps, off in its last bits by where in the process's
+// clock the run began: without the slack a build would play otherwise after others in a
+// list than alone. (The run's picture keeps its plain comparison: the pictures of the
+// episodes stay as they are, and one of a build in a list may fall a frame apart.)
 constexpr double kDueSlack = 1e-4;
 // The finger goes down on a control this long before its press is due, or two frames' worth
 // of physics time when frames are longer: it must be down a frame before it comes up.
@@ -835,7 +836,7 @@ void EpisodeDriver::Step()
         }
         // The run's picture once the follow view has had time to move with the contraption
         // (or, for a run over sooner, on its last frame).
-        if (!m_RunShot && (elapsed >= kRunShotSeconds - kDueSlack || shown || over))
+        if (!m_RunShot && (elapsed >= kRunShotSeconds || shown || over))
         {
             m_RunShot = true;
             m_View.Screenshot(Formatted(DriverNames::kShotRunFormat, ShotName()));

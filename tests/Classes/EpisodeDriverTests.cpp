@@ -513,7 +513,7 @@ TEST(EpisodeDriverTest, PlaysTheEpisodeByTouchesOnWhatIsShownAndPrintsALinePerLe
     EXPECT_EQ(expectedShots, std::vector<std::string>(game.shots.begin(), game.shots.begin() + 7));
     EXPECT_EQ("l05-result.png", game.shots.back());
     // The run's picture waits until the view has followed the contraption for a while.
-    EXPECT_GT(game.shotRunTimes[5], 1.5 - 1e-3) << "within the last bits of the steps' sum";
+    EXPECT_GE(game.shotRunTimes[5], 1.5);
     EXPECT_LT(game.shotRunTimes[5], kGoalAfter);
     EXPECT_GE(game.goalShotX, 0.0F);
     EXPECT_LT(game.goalShotX, 1024.0F - 2.6F * kPixelsPerUnit) << "the goal shot waits for the whole goal";
@@ -949,11 +949,11 @@ TEST(EpisodeDriverTest, ABuildsLineNamesWhatItsRunTookThatOutlastsIt)
 
 // A build fares alike wherever it comes in a list: its run's physics time is counted from a
 // later reading of the clock after a failed build, off in its last bits, and a time of the
-// run that falls on a physics step (a wildcard naming no control dropped when due, the
-// finger's lead before a press, the run's picture) is met in the same frame as alone.
+// run that falls on a physics step (a wildcard naming no control dropped when due, from
+// where the pilot's stillness is counted) is met in the same frame as alone.
 TEST(EpisodeDriverTest, ABuildAfterAFailedOneFaresAsAlone)
 {
-    const auto play = [](const std::vector<LevelSolution>& list, std::vector<double>& shotTimes)
+    const auto play = [](const std::vector<LevelSolution>& list)
     {
         SimulatedGame game;
         game.StartOn(SimulatedGame::Screen::kBuild, 0);
@@ -966,9 +966,6 @@ TEST(EpisodeDriverTest, ABuildAfterAFailedOneFaresAsAlone)
         std::vector<std::string> lines;
         std::copy_if(game.lines.begin(), game.lines.end(), std::back_inserter(lines),
                      [](const std::string& line) { return line.rfind("level=", 0) == 0; });
-        for (size_t i = 0; i < game.shots.size(); ++i)
-            if (game.shots[i].find("-run.png") != std::string::npos)
-                shotTimes.push_back(game.shotRunTimes[i]);
         return lines;
     };
     LevelSolution failing = Episode(1).levels[0];
@@ -984,15 +981,10 @@ TEST(EpisodeDriverTest, ABuildAfterAFailedOneFaresAsAlone)
         // A thruster the build lacks: the press is dropped when due, and the pilot's stillness
         // is counted from there.
         build.presses = {{0.5F, 27, 0}, {dropped, 33, -1}};
-        std::vector<double> aloneShots;
-        std::vector<double> sharedShots;
-        const std::vector<std::string> alone = play({build}, aloneShots);
-        const std::vector<std::string> shared = play({failing, failing, build}, sharedShots);
+        const std::vector<std::string> alone = play({build});
+        const std::vector<std::string> shared = play({failing, failing, build});
         ASSERT_EQ(1U, alone.size());
         ASSERT_EQ(3U, shared.size());
         EXPECT_EQ(alone[0], shared[2]) << "dropped at " << dropped;
-        ASSERT_EQ(1U, aloneShots.size());
-        ASSERT_EQ(3U, sharedShots.size());
-        EXPECT_NEAR(aloneShots[0], sharedShots[2], 1e-6) << "the run's picture, dropped at " << dropped;
     }
 }
