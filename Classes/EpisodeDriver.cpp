@@ -65,8 +65,12 @@ constexpr int kSettledLooks = 4;
 constexpr double kRunShotSeconds = 1.5;
 // Clock seconds between two steps on the way back: a screen slides in or loads meanwhile.
 constexpr double kWayBackPause = 2.0;
-// A press is due once the run's physics time is within this of its time (the clock sums
-// float steps).
+// A time of the run's play (a press due, a finger's lead before it, the budget) is reached
+// once the run's physics time is within this of it. That time is the difference of two
+// readings of a clock that sums float steps, off in its last bits by where in the process's
+// clock the run began: without the slack a build would play otherwise after others in a
+// list than alone. (The run's picture keeps its plain comparison: the pictures of the
+// episodes stay as they are, and one of a build in a list may fall a frame apart.)
 constexpr double kDueSlack = 1e-4;
 // The finger goes down on a control this long before its press is due, or two frames' worth
 // of physics time when frames are longer: it must be down a frame before it comes up.
@@ -392,7 +396,7 @@ void EpisodeDriver::StepPress(double runTime, double advance)
     // A wildcard due presses every control it names that shows; naming none, it is dropped.
     while (!m_FingerDown && m_NextPress < m_Presses.size() &&
            (m_Presses[m_NextPress].category < 0 || m_Presses[m_NextPress].facing < 0) &&
-           double(m_Presses[m_NextPress].time) <= runTime + lead)
+           double(m_Presses[m_NextPress].time) <= runTime + lead + kDueSlack)
         ExpandWildcard();
     if (m_NextPress >= m_Presses.size())
         return;
@@ -410,7 +414,7 @@ void EpisodeDriver::StepPress(double runTime, double advance)
     // A control not shown yet is pressed as soon as it shows.
     float x = 0.0F;
     float y = 0.0F;
-    if (press.category < 0 || press.facing < 0 || double(press.time) > runTime + lead ||
+    if (press.category < 0 || press.facing < 0 || double(press.time) > runTime + lead + kDueSlack ||
         !m_View.Locate(DriverNames::kControlPrefix + std::to_string(press.category) + "/" + std::to_string(press.facing),
                        x, y))
         return;
@@ -472,8 +476,19 @@ void EpisodeDriver::Fail(const std::string& why)
                          m_Phase != Phase::kSelection &&
                          m_Phase != Phase::kWayBack;
     if (inLevel)
+    {
+        m_LinePending = false;
         FinishLevel(false, 0);
+    }
     Finish();
+}
+
+void EpisodeDriver::FinishPendingLine()
+{
+    if (!m_LinePending)
+        return;
+    m_LinePending = false;
+    FinishLevel(false, 0);
 }
 
 void EpisodeDriver::FinishLevel(bool completed, int stars)
@@ -805,7 +820,7 @@ void EpisodeDriver::Step()
         if (failed)
             m_View.Screenshot(Formatted(DriverNames::kShotFailedFormat, ShotName()));
         const bool stopped = !shown && !failed && m_Mode == DriverMode::kBuilds && StoppedShort(elapsed);
-        const bool over = failed || elapsed > budget || stopped;
+        const bool over = failed || elapsed > double(budget) + kDueSlack || stopped;
         if (shown || over)
         {
             m_RunCpu += ClockSeconds(CLOCK_PROCESS_CPUTIME_ID) - m_RunCpuStart;
@@ -865,7 +880,10 @@ void EpisodeDriver::Step()
                              std::to_string(press.facing) + " was never pressed; of its category shown:" + (shown.empty() ? " none" : shown));
             }
             TapShown(DriverNames::kHudBuild);
-            FinishLevel(false, 0);
+            if (m_Mode == DriverMode::kBuilds)
+                m_LinePending = true;
+            else
+                FinishLevel(false, 0);
             Enter(Phase::kBackToBuilding);
             return;
         }
@@ -1005,6 +1023,7 @@ void EpisodeDriver::Step()
         {
             // The shot is written by the frame the idle step lets render.
             m_Gesture.push_back({kIdle, 0.0F, 0.0F});
+            FinishPendingLine();
             NextBuild();
             return;
         }
@@ -1012,6 +1031,7 @@ void EpisodeDriver::Step()
         {
             // The shot is written by the frame the idle step lets render.
             m_Gesture.push_back({kIdle, 0.0F, 0.0F});
+            FinishPendingLine();
             Finish();
         }
         return;

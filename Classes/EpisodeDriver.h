@@ -222,6 +222,9 @@ private:
     int m_ExitStatus = 1;
     // What outlasting finds the game held before the current build's run (builds mode).
     LastingFinds m_FindsBefore;
+    // A failed build's line waits until the level is back to building: the run goes on until
+    // the build button's tap lands, and what it takes meanwhile outlasts it too (builds mode).
+    bool m_LinePending = false;
     std::deque<TouchEvent> m_Gesture;
     std::vector<std::string> m_TrayButtons; // left to right
     // Work lists of the tray look-ups, kept from step to step.
@@ -269,6 +272,8 @@ private:
     void FindWayBack();
     void Fail(const std::string& why);
     void FinishLevel(bool completed, int stars);
+    // The failed build's line that waited for the level to be back to building, if any.
+    void FinishPendingLine();
     // Stars the result screen shows.
     int ShownStars();
     // The run's time as the level keeps it once the run is over, in the hundredths its

@@ -98,6 +98,8 @@ public:
     // What the runs (counted from 0, as they begin) take that outlasts them, and what the game
     // holds as taken.
     std::map<int, LastingFinds> runFinds;
+    // What a run takes in its last frames, as the tap on the build button lands.
+    std::map<int, LastingFinds> leavingFinds;
     LastingFinds finds;
 
     // The game left on a screen by earlier input, on that level.
@@ -421,6 +423,13 @@ private:
             m_PressPending = true;
         else if (object == "BuildButton")
         {
+            if (const auto taken = leavingFinds.find(m_Runs - 1); taken != leavingFinds.end())
+            {
+                finds.secretBoxes += taken->second.secretBoxes;
+                finds.boxes += taken->second.boxes;
+                finds.collectibles += taken->second.collectibles;
+                finds.pickups += taken->second.pickups;
+            }
             placed.clear();
             Show(Screen::kBuild, 0);
         }
@@ -885,12 +894,14 @@ TEST(EpisodeDriverTest, ARefusedBuildFailsWithoutARunAndTheNextBuildPlays)
 // A build's line names each kind its run took that outlasts it (the level stays changed for
 // the builds after), whether the run failed or completed, from the counts at its start: what
 // earlier runs took is not named again, and a refused build after them runs nothing and takes
-// nothing. An episode's lines never name any.
+// nothing. A failed run goes on until the tap on the build button lands: what it takes then
+// is named too. An episode's lines never name any.
 TEST(EpisodeDriverTest, ABuildsLineNamesWhatItsRunTookThatOutlastsIt)
 {
     SimulatedGame game;
     game.refusedColumn = 2;
     game.runFinds = {{0, {1, 0, 0, 1}}, {1, {0, 2, 1, 0}}};
+    game.leavingFinds = {{0, {0, 0, 1, 0}}};
     game.StartOn(SimulatedGame::Screen::kBuild, 0);
     EpisodeSolution builds = Episode(3);
     builds.levels[0].parts[0].x = 3;
@@ -912,7 +923,7 @@ TEST(EpisodeDriverTest, ABuildsLineNamesWhatItsRunTookThatOutlastsIt)
     {
         const char* start;
         const char* found; // the line's end, empty for none
-    } cases[] = {{"level=l07 build=b1 outcome=failed ", " found=secret,pickup"},
+    } cases[] = {{"level=l07 build=b1 outcome=failed ", " found=secret,collectible,pickup"},
                  {"level=l07 build=b2 outcome=failed time=0.00 stars=0", ""},
                  {"level=l07 build=b3 outcome=completed ", " found=box,collectible"}};
     for (size_t i = 0; i < 3; ++i)
@@ -935,3 +946,45 @@ TEST(EpisodeDriverTest, ABuildsLineNamesWhatItsRunTookThatOutlastsIt)
         EXPECT_EQ(std::string::npos, line.find("found")) << line;
 }
 } // namespace
+
+// A build fares alike wherever it comes in a list: its run's physics time is counted from a
+// later reading of the clock after a failed build, off in its last bits, and a time of the
+// run that falls on a physics step (a wildcard naming no control dropped when due, from
+// where the pilot's stillness is counted) is met in the same frame as alone.
+TEST(EpisodeDriverTest, ABuildAfterAFailedOneFaresAsAlone)
+{
+    const auto play = [](const std::vector<LevelSolution>& list)
+    {
+        SimulatedGame game;
+        game.StartOn(SimulatedGame::Screen::kBuild, 0);
+        EpisodeSolution builds;
+        builds.timeBudget = 20.0F;
+        builds.levels = list;
+        EpisodeDriver driver(builds, game, DriverMode::kBuilds);
+        PlayThrough(driver, game);
+        EXPECT_TRUE(driver.IsFinished());
+        std::vector<std::string> lines;
+        std::copy_if(game.lines.begin(), game.lines.end(), std::back_inserter(lines),
+                     [](const std::string& line) { return line.rfind("level=", 0) == 0; });
+        return lines;
+    };
+    LevelSolution failing = Episode(1).levels[0];
+    failing.level = "l07";
+    failing.build = "wrong";
+    failing.parts[0].x = 3;
+    for (const float dropped : {1.0F, 1.5F, 2.5F})
+    {
+        LevelSolution build = Episode(1).levels[0];
+        build.level = "l07";
+        build.build = "b";
+        build.parts[0].x = 3;
+        // A thruster the build lacks: the press is dropped when due, and the pilot's stillness
+        // is counted from there.
+        build.presses = {{0.5F, 27, 0}, {dropped, 33, -1}};
+        const std::vector<std::string> alone = play({build});
+        const std::vector<std::string> shared = play({failing, failing, build});
+        ASSERT_EQ(1U, alone.size());
+        ASSERT_EQ(3U, shared.size());
+        EXPECT_EQ(alone[0], shared[2]) << "dropped at " << dropped;
+    }
+}

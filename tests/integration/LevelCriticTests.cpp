@@ -215,6 +215,22 @@ std::map<std::string, Fared> ResultEntries(const std::string& results)
                              (*it)[5].str().find("\"secret\"") != std::string::npos};
     return entries;
 }
+
+// How the build in the file fares played alone, in a player process of its own; with a
+// failure noted when its line does not show.
+Fared FaredAlone(const std::string& data, const std::string& level, const std::string& buildFile)
+{
+    const ProgramRun alone = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -nographics -datafolder '" + data + "' -level " +
+                                                               level + " -build '" + buildFile + "' -savefolder '" +
+                                                               MakeTestTempDir("level-critic-alone-save") + "'");
+    std::smatch line;
+    const std::regex lineForm("level=" + level +
+                              R"re( build=\S+ outcome=(completed|failed) time=([0-9.]+) stars=([0-3])( found=\S*secret)?)re");
+    EXPECT_TRUE(std::regex_search(alone.output, line, lineForm)) << alone.output;
+    if (line.empty())
+        return {};
+    return {line[1] == "completed", std::stod(line[2]), std::stoi(line[3]), line[4].matched};
+}
 } // namespace
 
 // A secret box found in l05 stays hidden for the rest of the player's process, and the
@@ -237,13 +253,30 @@ TEST(LevelCriticTest, ABuildFaresAfterBuildsThatFoundTheSecretBoxAsItDoesAlone)
                             { return build.first.rfind("rand-", 0) == 0 && build.first != "rand-144" && build.second.secret; }))
         << "no random build before rand-144 finds the box";
 
-    const ProgramRun alone = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + data + "' -level l05 -build '" +
-                                                               work + "/kept/l05/rand-144.xml' -savefolder '" +
-                                                               MakeTestTempDir("level-critic-secret-save") + "'");
-    std::smatch line;
-    const std::regex lineForm(R"re(level=l05 build=rand-144 outcome=(completed|failed) time=([0-9.]+) stars=([0-3])( found=secret)?)re");
-    ASSERT_TRUE(std::regex_search(alone.output, line, lineForm)) << alone.output;
-    const Fared played{line[1] == "completed", std::stod(line[2]), std::stoi(line[3]), line[4].matched};
-    EXPECT_TRUE(played.secret) << alone.output;
+    const Fared played = FaredAlone(data, "l05", work + "/kept/l05/rand-144.xml");
+    EXPECT_TRUE(played.secret);
     EXPECT_EQ(played, shared.at("rand-144"));
+}
+
+// The builds the rules look at one by one share their player processes, one after the
+// other in the level: each fares there as it does alone, failed runs before it or not. l16's
+// solution less its release and b02's less its rocket stop short a frame apart when the run's
+// times are met by the clock's last bits.
+TEST(LevelCriticTest, TheSingleBuildsFareInTheirSharedListsAsTheyDoAlone)
+{
+    const std::string sources = CopyDataSources("level-critic-singles-sources");
+    const std::string data = BuildData(sources, "level-critic-singles-data");
+    ASSERT_FALSE(data.empty());
+    for (const char* level : {"l16", "b02"})
+    {
+        const std::string work = MakeTestTempDir("level-critic-singles-work");
+        const ProgramRun run = RunCritic(sources, data,
+                                         std::string("--random 0 --no-objects --levels ") + level + " --keep '" + work +
+                                             "/kept' --results '" + work + "/results.json'");
+        const std::map<std::string, Fared> shared = ResultEntries(ReadWhole(work + "/results.json"));
+        ASSERT_GT(shared.size(), 10U) << run.output;
+        for (const auto& [build, fared] : shared)
+            EXPECT_EQ(FaredAlone(data, level, work + "/kept/" + level + "/" + build + ".xml"), fared)
+                << level << " " << build;
+    }
 }

@@ -8,8 +8,11 @@ later levels) it plays, straight in that level (`zozez -batchmode -nographics -l
 the pilot alone, each build of the solution less one part, a few with one more part of what the tray has left, a library of common builds (boxes on
 wheels, engine cars on each wheel kind, the shipped car shapes) and a seeded set of random
 builds from the level's tray and allowances; runs go in parallel processes, one per core,
-and each build fares as it would alone (the builds after one whose run took something that
-outlasts it in its process, such as the level's secret box, start a new process). It
+each playing a list of builds one after the other in its level, and each build fares as it
+would alone (the builds after one that completed the level or whose run took something that
+outlasts it in its process, such as the level's secret box, start a new process), but for
+the game's clock, which the scripts read as a float that loses bits as the process runs on:
+a part timed by it (a punch's hold and return) may end a frame apart in a later build. It
 also plays the solution, the pilot alone and the library in copies of the level with each
 kind of placed object taken out. It prints a table per level and a summary, checks the rules
 below and exits 1 when a level breaks one:
@@ -590,13 +593,14 @@ class Runner:
                 f.write(presses)
 
     def tasks(self, level, builds, data, folder):
-        """(level, data, list file, build names) per process. The builds the rules look at
-        one by one each get a process of their own, so that each plays in the level as it
-        opens; the random ones share processes, one after the other in the same level."""
+        """(level, data, list file, build names) per process: the builds share processes in
+        lists of up to `chunk`, one after the other in the same level, the ones the rules look
+        at one by one (solution, pilot, less, unpressed, late, more, library) in lists of their
+        own and the random ones in theirs."""
         tasks = []
         single = [b for b in builds if b.kind != "random"]
         shared = [b for b in builds if b.kind == "random"]
-        groups = [[b] for b in single] + [shared[i:i + self.chunk] for i in range(0, len(shared), self.chunk)]
+        groups = [part[i:i + self.chunk] for part in (single, shared) for i in range(0, len(part), self.chunk)]
         for i, part in enumerate(groups):
             list_file = os.path.join(folder, "list-%04d.txt" % i)
             tasks.append((level, data, list_file, [b.name for b in part]))
