@@ -615,6 +615,26 @@ TEST_F(Containers, MapReportsMissingAndDuplicateKeys)
     EXPECT_EQ(value, 11);
     EXPECT_FALSE(map->Remove(S("two")));
     EXPECT_EQ(Failure([&] { map->ContainsKey(nullptr); }), "ArgumentNullException <none>");
+    // A null key is refused by every member that takes one, the pair members and TryGetValue
+    // included; the map and the output value stay as they were.
+    using Pair = System::Collections::Generic::KeyValuePair<System::String*, int32_t>;
+    int32_t untouched = 42;
+    const std::pair<const char*, std::function<void()>> nullKeys[] = {
+        {"read", [&] { map->get_Item(nullptr); }},
+        {"write", [&] { map->set_Item(nullptr, 3); }},
+        {"add", [&] { map->Add(nullptr, 3); }},
+        {"remove", [&] { map->Remove(static_cast<System::String*>(nullptr)); }},
+        {"try get", [&] { map->TryGetValue(nullptr, untouched); }},
+        {"add pair", [&] { map->Add(Pair::Make(nullptr, 3)); }},
+        {"contains pair", [&] { map->Contains(Pair::Make(nullptr, 3)); }},
+        {"remove pair", [&] { map->Remove(Pair::Make(nullptr, 3)); }},
+    };
+    for (const auto& [what, call] : nullKeys)
+    {
+        EXPECT_EQ(Describe(Raised(call)), "System.ArgumentNullException: null string") << what;
+        EXPECT_FALSE(SWIGPendingException::get_Pending()) << what;
+    }
+    EXPECT_EQ(untouched, 42);
     EXPECT_EQ(map->get_Count(), 2);
     auto* values = map->get_Values();
     EXPECT_EQ(values->get_Count(), 2);

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,24 @@ TEST_F(MessagingValues, MessagesKeepTheirTextsAndNarrowTheirTimeStamps)
     EXPECT_EQ(Describe(Raised([] { Message::New(S("c"), S("i"), S("c"), nullptr, S("f"), S("x"), 0, nullptr); })),
               "System.ArgumentNullException: null string")
         << "the fourth text is refused before the map is looked at";
+    EXPECT_EQ(Describe(Raised([] { Message::New(S("c"), S("i"), S("c"), S("s"), S("f"), S("x"), 0, nullptr); })),
+              "System.ArgumentNullException: std::map< std::string,std::string,std::less< std::string > > const & "
+              "type is null");
+
+    // The members of a message that take a text refuse null themselves; the message keeps its id.
+    Message* kept = Message::New(S("kept"));
+    kept->SetId(S("m1"));
+    const std::pair<const char*, std::function<void()>> nullTexts[] = {
+        {"metadata key", [&] { kept->GetMetadataValue(nullptr); }},
+        {"id", [&] { kept->SetId(nullptr); }},
+    };
+    for (const auto& [what, call] : nullTexts)
+    {
+        EXPECT_EQ(Describe(Raised(call)), "System.ArgumentNullException: null string") << what;
+        EXPECT_FALSE(Bml::SWIGPendingException::get_Pending()) << what;
+    }
+    EXPECT_EQ(Managed::ToUtf8(kept->GetId()), "m1");
+    kept->Dispose();
 }
 
 TEST_F(MessagingValues, HandlesPermissionsAndFetchRecords)
