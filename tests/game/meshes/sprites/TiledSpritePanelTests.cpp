@@ -211,13 +211,15 @@ TEST_F(TiledSpritePanelTest, TheStartTakesTheSpriteFromTheAtlasPrefab)
     EXPECT_FLOAT_EQ(fromPrefab.y + 2.0F * fromPrefab.height / 3.0F, (*Shown(panel)->get_uv())[0].y);
 }
 
-TEST_F(TiledSpritePanelTest, WithoutASpriteQuadTheStartBuildsNothing)
+TEST_F(TiledSpritePanelTest, WithoutASpriteQuadTheStartFailsAndBuildsNothing)
 {
     GameObject* object = MakeDrawable("bare panel");
     auto* panel = object->AddComponent<TiledSpritePanel>();
+    LogCapture log;
     RunGameFrame();
     EXPECT_FALSE(IsAlive(Shown(panel)));
     EXPECT_EQ(0, panel->builtWidth);
+    EXPECT_EQ(1, log.Count("NullReferenceException")) << log.Text();
 }
 
 TEST_F(TiledSpritePanelTest, AnUnknownSpriteBuildsNothingAndIsLoggedOnce)

@@ -88,6 +88,7 @@ TEST_F(WidgetStateTest, FlagsDecideWhenTheWidgetActivates)
          {false, true},
          {0, kFrameStep, kFrameStep, 1, kFrameStep},
          {"target hit", "target hit"}},
+        {"repeat: leaving the widget stops it", {false, true}, {0, kFrameStep, 3, kFrameStep, kFrameStep}, {"target hit"}},
         {"suppressed: not on release", {false, false, true}, {0, 1}, {}},
         {"suppressed on press: re-entry still activates",
          {true, false, true},
@@ -107,6 +108,38 @@ TEST_F(WidgetStateTest, FlagsDecideWhenTheWidgetActivates)
                 Send(widget, step);
         }
         EXPECT_EQ(c.heard, TakeLog());
+        ZozezEngine::Object::DestroyImmediate(widget->get_gameObject());
+    }
+}
+
+// The event kinds move the widget between idle, hovered, pressed and held after re-entry;
+// a kind outside the table leaves both flags.
+TEST_F(WidgetStateTest, EventKindsSetAndClearTheHoveredAndHeldFlags)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int> kinds;
+        bool hovered, held;
+    };
+    const Case cases[] = {
+        {"pressed", {0}, true, true},
+        {"released over the widget", {0, 1}, true, false},
+        {"entered", {2}, true, false},
+        {"entered and left", {2, 3}, false, false},
+        {"pressed and left", {0, 3}, false, false},
+        {"back onto the pressed widget", {0, 3, 4}, false, true},
+        {"an unknown kind", {0, 5}, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LoggedWidget* widget = MakeWidget("widget", "target");
+        for (int kind : c.kinds)
+            Send(widget, kind);
+        EXPECT_EQ(c.hovered, widget->hovered);
+        EXPECT_EQ(c.held, widget->held);
+        TakeLog();
         ZozezEngine::Object::DestroyImmediate(widget->get_gameObject());
     }
 }
