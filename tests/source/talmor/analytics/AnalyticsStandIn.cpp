@@ -148,11 +148,11 @@ std::vector<std::string> AnalyticsStandInTest::EventNames(const bml::analytics::
     return names;
 }
 
-std::string AnalyticsStandInTest::DecodeRaw(const std::string& bytes)
+std::string AnalyticsStandInTest::Inflated(const std::string& bytes)
 {
     const std::string path = MakeTestTempDir("analytics-raw") + "/input.gz";
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    FILE* process = popen(("( gunzip -c | " ZZ_PROTOC_PATH " --decode_raw ) < '" + path + "'").c_str(), "r");
+    FILE* process = popen(("gunzip -c < '" + path + "'").c_str(), "r");
     if (process == nullptr)
         return "popen failed";
     std::string out;
@@ -162,4 +162,10 @@ std::string AnalyticsStandInTest::DecodeRaw(const std::string& bytes)
         out.append(buffer, count);
     pclose(process);
     return out;
+}
+
+std::string AnalyticsStandInTest::FieldOne(const std::string& text)
+{
+    EXPECT_LT(text.size(), 128u);
+    return std::string(1, '\x0a') + std::string(1, static_cast<char>(text.size())) + text;
 }

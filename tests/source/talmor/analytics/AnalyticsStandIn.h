@@ -57,8 +57,11 @@ protected:
     void WriteFile(const bml::analytics::StoredLogs& logs) const;
     static bml::analytics::StoredLogs DecodeUpload(const std::string& body);
     static std::vector<std::string> EventNames(const bml::analytics::StoredLogs& logs);
-    // What "gunzip -c | protoc --decode_raw" prints for the bytes.
-    static std::string DecodeRaw(const std::string& bytes);
+    // The bytes as "gunzip -c" inflates them.
+    static std::string Inflated(const std::string& bytes);
+    // A text field of number 1 as it stands on the wire: its tag, its length and the text
+    // (texts shorter than 128 bytes).
+    static std::string FieldOne(const std::string& text);
 
     lang::Ptr<bml::TalmorDeviceIdentity> device;
     std::unique_ptr<CollectorTestService> collector;

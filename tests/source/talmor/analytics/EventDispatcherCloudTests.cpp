@@ -185,9 +185,10 @@ TEST_F(EventDispatcherTest, UploadCarriesGzipProtobufAndTheLiveTokenButTheFileNe
     const auto body = DecodeUpload(upload.body);
     EXPECT_EQ(body.logs(0).accesstoken(), upload.token);
     EXPECT_EQ(EventNames(body), std::vector<std::string>({"event0", "event1"}));
-    const std::string raw = DecodeRaw(upload.body);
-    EXPECT_NE(raw.find("1: \"" + upload.token + "\""), std::string::npos) << raw;
-    EXPECT_NE(raw.find("1: \"event1\""), std::string::npos) << raw;
+    // On the wire (read as bytes: a random token may also read as a nested message).
+    const std::string raw = Inflated(upload.body);
+    EXPECT_NE(raw.find(FieldOne(upload.token)), std::string::npos);
+    EXPECT_NE(raw.find(FieldOne("event1")), std::string::npos);
 
     // Kept after the 500, named by identity, with no token anywhere in the file.
     const auto stored = StoredFile();
@@ -196,8 +197,8 @@ TEST_F(EventDispatcherTest, UploadCarriesGzipProtobufAndTheLiveTokenButTheFileNe
     const std::string plain = stored.SerializeAsString();
     for (const std::string& token : issued)
         EXPECT_EQ(plain.find(token), std::string::npos);
-    const std::string fileRaw = DecodeRaw(FileBytes());
-    EXPECT_NE(fileRaw.find("1: \"" + stored.logs(0).accesstoken() + "\""), std::string::npos) << fileRaw;
+    const std::string fileRaw = Inflated(FileBytes());
+    EXPECT_NE(fileRaw.find(FieldOne(stored.logs(0).accesstoken())), std::string::npos);
     EXPECT_EQ(fileRaw.find(upload.token), std::string::npos);
 }
 
