@@ -20,6 +20,7 @@
 #include "platform/video/ScriptedPlayback.h"
 #include "tests/support/MainLoopFrames.h"
 #include "tests/support/ScriptedWebPage.h"
+#include "tests/support/ShownScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -450,12 +451,7 @@ template <class T> T* FindView(UIKit::View& view)
 // first; without a listener they are dropped.
 TEST_F(VideoPlayerTest, TheFaceReportsEachCallbackToItsListener)
 {
-    UIKit::View rootView;
-    UIKit::ViewController root;
-    root.SetView(&rootView);
-    UIKit::Window window;
-    window.SetRootViewController(&root);
-    window.MakeKeyAndVisible();
+    ShownScreen screen;
 
     lang::Ptr<bml::ads::VideoPlayer> face(new bml::ads::VideoPlayer());
     FaceListener listener;
@@ -469,7 +465,7 @@ TEST_F(VideoPlayerTest, TheFaceReportsEachCallbackToItsListener)
     AVFoundation::ScriptedMediaPlayer& media = *playback->players.back();
     media.BecomeReady(playback->assets.begin()->second.description);
     At(media, 20);
-    bml::ads::VideoOverlay* overlay = FindView<bml::ads::VideoOverlay>(rootView);
+    bml::ads::VideoOverlay* overlay = FindView<bml::ads::VideoOverlay>(screen.rootView);
     ASSERT_NE(overlay, nullptr) << "the player is shown over the current controller";
     overlay->linkTapped();
     ASSERT_FALSE(engine->pages.empty());
@@ -493,10 +489,10 @@ TEST_F(VideoPlayerTest, TheFaceReportsEachCallbackToItsListener)
     AVFoundation::ScriptedMediaPlayer& second = *playback->players.back();
     second.BecomeReady(playback->assets.begin()->second.description);
     At(second, 30);
-    ASSERT_NE(FindView<bml::ads::VideoOverlay>(rootView), nullptr);
-    FindView<bml::ads::VideoOverlay>(rootView)->skipTapped();
+    ASSERT_NE(FindView<bml::ads::VideoOverlay>(screen.rootView), nullptr);
+    FindView<bml::ads::VideoOverlay>(screen.rootView)->skipTapped();
     EXPECT_EQ(listener.heard, Events({"Impression", "start", "skip", "ended:ok:50"}));
-    EXPECT_EQ(FindView<bml::ads::VideoOverlay>(rootView), nullptr) << "the player has left the screen";
+    EXPECT_EQ(FindView<bml::ads::VideoOverlay>(screen.rootView), nullptr) << "the player has left the screen";
 }
 
 struct MaskController : UIKit::ViewController
