@@ -308,28 +308,27 @@ TEST_F(AdsSdkTest, ARewardedInterstitialReportsItsCompletion)
                                                          "progress100:a1", "state0"}));
     EXPECT_EQ(journal, std::vector<std::string>({"setDelegate", "load", "present"}));
 
+    // A rewardable interstitial of the fake network, loaded, ready and shown.
+    const auto showRewardable = [&](const std::string& adId) {
+        view->load({{"type", "otherSDK"},
+                    {"adType", "interstitial"},
+                    {"rewardable", "true"},
+                    {"sdkConfig", R"([{"sdk":"FakeNet","config":{},"adId":")" + adId + R"("}])"}});
+        if (FakeAdapter::last == nullptr)
+            return false;
+        FakeAdapter::last->delegate->onAdReady(true);
+        return view->show();
+    };
     // Closed before its end: no reward, and still no impression.
     listener.events.clear();
-    view->load({{"type", "otherSDK"},
-                {"adType", "interstitial"},
-                {"rewardable", "true"},
-                {"sdkConfig", R"([{"sdk":"FakeNet","config":{},"adId":"a2"}])"}});
-    ASSERT_NE(FakeAdapter::last, nullptr);
-    FakeAdapter::last->delegate->onAdReady(true);
-    ASSERT_TRUE(view->show());
+    ASSERT_TRUE(showRewardable("a2"));
     FakeAdapter::last->delegate->onAdShown();
     FakeAdapter::last->delegate->onAdHidden(false);
     EXPECT_EQ(listener.events, std::vector<std::string>({"state3", "state1", "progress0:a2", "state0"}));
 
     // Hidden without ever being on screen: a failure, and no progress is reported for it.
     listener.events.clear();
-    view->load({{"type", "otherSDK"},
-                {"adType", "interstitial"},
-                {"rewardable", "true"},
-                {"sdkConfig", R"([{"sdk":"FakeNet","config":{},"adId":"a3"}])"}});
-    ASSERT_NE(FakeAdapter::last, nullptr);
-    FakeAdapter::last->delegate->onAdReady(true);
-    ASSERT_TRUE(view->show());
+    ASSERT_TRUE(showRewardable("a3"));
     FakeAdapter::last->delegate->onAdHidden(true);
     EXPECT_EQ(listener.events, std::vector<std::string>({"state3", "state4"}));
 }
