@@ -204,11 +204,7 @@ Managed::Enumerator RewardDisplay::PlayClaim()
         {
             // Every placeholder of the label is replaced.
             std::string text = label->get_text() != nullptr ? Managed::ToUtf8(label->get_text()) : std::string();
-            const std::string placeholder = kPlaceholder;
-            const std::string replacement = kClaimedText;
-            for (size_t at = text.find(placeholder); at != std::string::npos;
-                 at = text.find(placeholder, at + replacement.size()))
-                text.replace(at, placeholder.size(), replacement);
+            ScreenUtil::ReplaceAll(text, kPlaceholder, kClaimedText);
             label->set_text(Managed::NewString(text.c_str()));
         }
     if (ZozezEngine::IsAlive(animation) && animation->Play(Managed::NewString(kClaimAnimation)))

@@ -53,15 +53,17 @@ std::string Wrapped(const std::string& text, size_t width)
     return out;
 }
 
+void ReplaceAll(std::string& text, const std::string& what, const std::string& with)
+{
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+}
+
 std::string Filled(std::string text, std::initializer_list<std::string> values)
 {
     int n = 0;
     for (const std::string& value : values)
-    {
-        const std::string mark = "{" + std::to_string(n++) + "}";
-        for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
-            text.replace(at, mark.size(), value);
-    }
+        ReplaceAll(text, "{" + std::to_string(n++) + "}", value);
     return text;
 }
 

@@ -25,6 +25,8 @@ int32_t StreamingInt(System::String* key);
 
 // The key's text in the current language; the key itself without a text table.
 std::string Translated(System::String* key);
+// Every occurrence of what in the text replaced by with (a with holding what is not searched again).
+void ReplaceAll(std::string& text, const std::string& what, const std::string& with);
 // The text with each "{n}" replaced by the nth value.
 std::string Filled(std::string text, std::initializer_list<std::string> values);
 // Words on lines of at most width characters (a longer word stands on a line of its own).

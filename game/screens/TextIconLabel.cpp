@@ -1,6 +1,7 @@
 #include "game/screens/TextIconLabel.h"
 
 #include "game/meshes/sprites/SpriteAtlas.h"
+#include "game/screens/ScreenUtil.h"
 #include "managed/engine/Font.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Mathf.h"
@@ -66,15 +67,6 @@ std::string TextIconLabel::QuadTag(int32_t size, const AtlasSprite* sprite, int3
     return tag;
 }
 
-namespace
-{
-void ReplaceAll(std::string& text, const std::string& token, const std::string& tag)
-{
-    for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + tag.size()))
-        text.replace(at, token.size(), tag);
-}
-} // namespace
-
 void TextIconLabel::Apply()
 {
     if (!ZozezEngine::IsAlive(textMesh))
@@ -120,7 +112,7 @@ void TextIconLabel::Apply()
                                                                          : 0));
             const std::string tag = QuadTag(size, sprite, slot);
             entry->cachedTag = Managed::NewString(tag.c_str());
-            ReplaceAll(text, tokenText, tag);
+            ScreenUtil::ReplaceAll(text, tokenText, tag);
         }
     }
     if (!extra.empty() && ZozezEngine::IsAlive(renderer))
